@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing vorlen-default-apps needs.
+# Safe to run again: it only calls apt-get when a package is missing, and is quiet otherwise.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev
+  nlohmann-json3-dev libicu-dev
+  # graphical selector
+  libsdl2-dev libimgui-dev libgl-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  # tests against real desktop tools and a real X server
+  libglib2.0-bin xdg-utils xvfb xdotool x11-utils imagemagick weston
+  # benchmarks
+  hyperfine
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,223 @@
+#include "catalog/category.h"
+
+#include <string>
+
+#include "catalog/unicode.h"
+
+namespace vorlen {
+namespace {
+
+// The catalogue, category by category, in the order lookups and detection walk it.
+constexpr CatalogEntry k_terminal[] = {
+    {"kitty", "Kitty", "org.kitt.humans.kitty.desktop", false},
+    {"alacritty", "Alacritty", "org.alacritty.Alacritty.desktop", false},
+    {"wezterm", "WezTerm", "org.wezterm.WezTerm.desktop", false},
+    {"ghostty", "Ghostty", "com.mitchellh.ghostty.desktop", false},
+    {"foot", "Foot", "foot.desktop", false},
+    {"xfce4-terminal", "Xfce Terminal", "xfce4-terminal.desktop", false},
+    {"gnome-terminal", "GNOME Terminal", "org.gnome.Terminal.desktop", false},
+    {"konsole", "Konsole", "org.kde.konsole.desktop", false},
+    {"tilix", "Tilix", "com.gexperts.Tilix.desktop", false},
+    {"terminator", "Terminator", "terminator.desktop", false},
+    {"st", "st", "st.desktop", false},
+};
+
+constexpr CatalogEntry k_file_manager[] = {
+    {"spf", "superfile", "", true},
+    {"yazi", "Yazi", "", true},
+    {"ranger", "Ranger", "", true},
+    {"lf", "Lf", "", true},
+    {"joshuto", "Joshuto", "", true},
+    {"broot", "Broot", "", true},
+    {"mc", "Midnight Commander", "", true},
+    {"nnn", "nnn", "", true},
+    {"nautilus", "Nautilus", "org.gnome.Nautilus.desktop", false},
+    {"nemo", "Nemo", "org.nemo.Nemo.desktop", false},
+    {"thunar", "Thunar", "Thunar.desktop", false},
+    {"dolphin", "Dolphin", "org.kde.dolphin.desktop", false},
+    {"pcmanfm", "PCManFM", "pcmanfm.desktop", false},
+    {"krusader", "Krusader", "org.kde.krusader.desktop", false},
+    {"caja", "Caja", "org.mate.Caja.desktop", false},
+    {"doublecmd", "Double Commander", "doublecmd.desktop", false},
+};
+
+constexpr CatalogEntry k_text_editor[] = {
+    {"code", "Visual Studio Code", "code.desktop", false},
+    {"code-insiders", "Visual Studio Code Insiders", "code-insiders.desktop", false},
+    {"codium", "VSCodium", "codium.desktop", false},
+    {"sublime_text", "Sublime Text", "sublime_text.desktop", false},
+    {"gedit", "GNOME Text Editor", "org.gnome.TextEditor.desktop", false},
+    {"gnome-text-editor", "GNOME Text Editor (legacy)", "", false},
+    {"kate", "Kate", "org.kde.kate.desktop", false},
+    {"mousepad", "Mousepad", "mousepad.desktop", false},
+    {"geany", "Geany", "geany.desktop", false},
+    {"leafpad", "Leafpad", "leafpad.desktop", false},
+    {"pluma", "Pluma", "pluma.desktop", false},
+    {"emacs", "Emacs", "emacs.desktop", false},
+};
+
+constexpr CatalogEntry k_terminal_editor[] = {
+    {"nvim", "Neovim", "", true},
+    {"vim", "Vim", "", true},
+    {"nano", "Nano", "", true},
+    {"micro", "Micro", "", true},
+    {"helix", "Helix", "", true},
+    {"kak", "Kakoune", "", true},
+    {"ed", "ed", "", true},
+};
+
+constexpr CatalogEntry k_browser[] = {
+    {"firefox", "Firefox", "firefox.desktop", false},
+    {"chromium", "Chromium", "chromium.desktop", false},
+    {"google-chrome", "Google Chrome", "google-chrome.desktop", false},
+    {"google-chrome-stable", "Google Chrome (stable)", "google-chrome-stable.desktop", false},
+    {"librewolf", "LibreWolf", "librewolf.desktop", false},
+    {"ungoogled-chromium", "Ungoogled Chromium", "ungoogled-chromium.desktop", false},
+    {"brave-browser", "Brave", "brave-browser.desktop", false},
+    {"vivaldi", "Vivaldi", "vivaldi-stable.desktop", false},
+    {"opera", "Opera", "opera.desktop", false},
+    {"epiphany", "GNOME Web", "org.gnome.Epiphany.desktop", false},
+    {"qutebrowser", "Qutebrowser", "qutebrowser.desktop", false},
+    {"falkon", "Falkon", "org.kde.falkon.desktop", false},
+    {"midori", "Midori", "midori.desktop", false},
+    {"min", "Min", "min.desktop", false},
+};
+
+constexpr CatalogEntry k_image_viewer[] = {
+    {"imv", "Imv", "imv.desktop", false},
+    {"ristretto", "Ristretto", "ristretto.desktop", false},
+    {"sxiv", "Sxiv", "sxiv.desktop", false},
+    {"feh", "feh", "feh.desktop", false},
+    {"gpicview", "GPicView", "gpicview.desktop", false},
+    {"loupe", "Loupe", "org.gnome.Loupe.desktop", false},
+    {"eog", "Eye of GNOME", "org.gnome.eog.desktop", false},
+    {"gwenview", "Gwenview", "org.kde.gwenview.desktop", false},
+    {"viewnior", "Viewnior", "viewnior.desktop", false},
+    {"pqiv", "Pqiv", "pqiv.desktop", false},
+};
+
+constexpr CatalogEntry k_pdf_viewer[] = {
+    {"zathura", "Zathura", "org.pwmt.zathura.desktop", false},
+    {"evince", "Evince", "org.gnome.Evince.desktop", false},
+    {"okular", "Okular", "org.kde.okular.desktop", false},
+    {"mupdf", "MuPDF", "mupdf.desktop", false},
+    {"qpdfview", "qpdfview", "qpdfview.desktop", false},
+    {"llpp", "llpp", "llpp.desktop", false},
+    {"xpdf", "xpdf", "xpdf.desktop", false},
+};
+
+constexpr CatalogEntry k_video_player[] = {
+    {"mpv", "mpv", "mpv.desktop", false},
+    {"vlc", "VLC", "org.videolan.VLC.desktop", false},
+    {"celluloid", "Celluloid", "io.github.celluloid_player.Celluloid.desktop", false},
+    {"totem", "Videos (Totem)", "org.gnome.Totem.desktop", false},
+    {"ffplay", "ffplay", "ffplay.desktop", false},
+};
+
+constexpr CatalogEntry k_audio_player[] = {
+    {"mpv", "mpv", "mpv.desktop", false},
+    {"vlc", "VLC", "org.videolan.VLC.desktop", false},
+    {"cmus", "cmus", "cmus.desktop", false},
+    {"ncspot", "ncspot", "ncspot.desktop", false},
+    {"spotify", "Spotify", "spotify.desktop", false},
+    {"tauon", "Tauon", "tauon.desktop", false},
+    {"amberol", "Amberol", "io.bassi.Amberol.desktop", false},
+    {"lollypop", "Lollypop", "org.gnome.Lollypop.desktop", false},
+    {"rhythmbox", "Rhythmbox", "org.gnome.Rhythmbox.desktop", false},
+    {"strawberry", "Strawberry", "org.kde.strawberry.desktop", false},
+    {"audacious", "Audacious", "audacious.desktop", false},
+};
+
+constexpr CatalogEntry k_archive[] = {
+    {"file-roller", "File Roller", "org.gnome.FileRoller.desktop", false},
+    {"ark", "Ark", "org.kde.ark.desktop", false},
+    {"xarchiver", "Xarchiver", "xarchiver.desktop", false},
+    {"peazip", "PeaZip", "peazip.desktop", false},
+    {"engrampa", "Engrampa", "org.mate.engrampa.desktop", false},
+};
+
+constexpr CatalogEntry k_launcher[] = {
+    {"rofi", "Rofi", "rofi.desktop", false},
+    {"wofi", "Wofi", "wofi.desktop", false},
+    {"fuzzel", "Fuzzel", "fuzzel.desktop", false},
+    {"tofi", "tofi", "tofi.desktop", false},
+    {"wmenu", "wmenu", "wmenu.desktop", false},
+    {"dmenu", "dmenu", "dmenu.desktop", false},
+    {"ulauncher", "Ulauncher", "ulauncher.desktop", false},
+    {"albert", "Albert", "albert.desktop", false},
+};
+struct CategoryInfo {
+    std::string_view key;
+    std::string_view label_en;
+    std::string_view label_pt;
+    std::string_view builtin_default;
+    std::span<const CatalogEntry> entries;
+};
+
+constexpr std::array<CategoryInfo, kCategoryCount> kCategories = {{
+    {"terminal", "Terminal", "Terminal", "kitty", k_terminal},
+    {"file_manager", "File Manager", "Gerenciador de arquivos", "spf", k_file_manager},
+    {"text_editor", "Text Editor", "Editor de texto", "mousepad", k_text_editor},
+    {"terminal_editor", "Terminal Editor", "Editor no terminal", "vim", k_terminal_editor},
+    {"browser", "Browser", "Navegador", "", k_browser},
+    {"image_viewer", "Image Viewer", "Visualizador de imagens", "imv", k_image_viewer},
+    {"pdf_viewer", "PDF Viewer", "Visualizador de PDF", "zathura", k_pdf_viewer},
+    {"video_player", "Video Player", "Reprodutor de vídeo", "mpv", k_video_player},
+    {"audio_player", "Audio Player", "Reprodutor de áudio", "audacious", k_audio_player},
+    {"archive", "Archive", "Arquivos compactados", "xarchiver", k_archive},
+    {"launcher", "Launcher", "Lançador", "rofi", k_launcher},
+}};
+
+const CategoryInfo& info(Category category) { return kCategories[category_index(category)]; }
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Equal when only the letters A to Z differ in case; every other byte must match exactly.
+bool equals_ascii_folded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+constexpr std::string_view kDesktopSuffix = ".desktop";
+
+}  // namespace
+
+std::string_view category_key(Category category) { return info(category).key; }
+
+std::optional<Category> parse_category(std::string_view text) {
+    for (Category category : kAllCategories) {
+        if (info(category).key == text) return category;
+    }
+    return std::nullopt;
+}
+
+std::string_view category_label(Category category, Lang lang) {
+    return lang == Lang::portuguese ? info(category).label_pt : info(category).label_en;
+}
+
+std::string_view builtin_default(Category category) { return info(category).builtin_default; }
+
+std::span<const CatalogEntry> catalog_entries(Category category) { return info(category).entries; }
+
+const CatalogEntry* find_catalog_entry(Category category, std::string_view text) {
+    const std::string needle = unicode_lower(trim_unicode_space(text));
+    if (needle.empty()) return nullptr;
+    for (const CatalogEntry& entry : catalog_entries(category)) {
+        if (equals_ascii_folded(entry.id, needle)) return &entry;
+        if (unicode_lower(entry.name) == needle) return &entry;
+        const std::string_view desktop = entry.desktop_id;
+        if (desktop.empty()) continue;
+        if (equals_ascii_folded(desktop, needle)) return &entry;
+        if (desktop.size() == needle.size() + kDesktopSuffix.size() &&
+            desktop.ends_with(kDesktopSuffix) &&
+            equals_ascii_folded(desktop.substr(0, needle.size()), needle)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace vorlen

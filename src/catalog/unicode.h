@@ -1,0 +1,27 @@
+#pragma once
+// Unicode helpers over UTF-8 byte strings, backed by ICU.
+
+#include <string>
+#include <string_view>
+
+namespace vorlen {
+
+// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
+bool is_valid_utf8(std::string_view bytes);
+
+// Removes characters with the Unicode White_Space property from both ends. Works on any bytes:
+// trimming stops at the first byte sequence that is not a white-space character, so invalid
+// UTF-8 is never removed.
+std::string_view trim_unicode_space(std::string_view text);
+
+// Full Unicode lower-casing (root locale, so "İ" becomes "i̇"). Invalid UTF-8 sequences are kept
+// byte for byte.
+std::string unicode_lower(std::string_view text);
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD, for showing user input safely.
+std::string replace_invalid_utf8(std::string_view bytes);
+
+// True for a code point with the Unicode White_Space property.
+bool is_unicode_space(char32_t code_point);
+
+}  // namespace vorlen
