@@ -1,0 +1,47 @@
+#pragma once
+// The selector window's model: option lists, pending and applied choices, Rebuild and Apply.
+// Nothing here depends on the GUI toolkit.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "catalog/category.h"
+#include "detect/desktop_entry.h"
+#include "state/app_state.h"
+#include "theme/theme.h"
+
+namespace vorlen {
+
+// One entry of a picker.
+struct OptionRow {
+    std::string id;     // empty only for the browser's system-default row
+    std::string label;  // built in the language of the rebuild
+    bool operator==(const OptionRow&) const = default;
+};
+
+template <typename T>
+using PerCategory = std::array<T, kCategoryCount>;
+
+struct SelectorApp {
+    std::vector<DesktopEntry> entries;
+    std::string status_text;
+    bool status_is_error = false;
+    ThemeState theme;
+    AppState saved;
+    PerCategory<std::string> applied;
+    PerCategory<std::string> pending;
+    PerCategory<std::vector<OptionRow>> options;
+    bool show_all = false;
+
+    // Loads the saved defaults and the theme, then rebuilds.
+    static SelectorApp create();
+    // The same with a theme already loaded (tests pass one built from their own folders).
+    static SelectorApp create(ThemeState theme);
+
+    void rebuild();
+    void apply_choices();
+    std::string selected_text(Category category) const;
+};
+
+}  // namespace vorlen

@@ -1,0 +1,65 @@
+#pragma once
+// Theme discovery: the stylesheets, their colour definitions, the palette and its file stamps.
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlen {
+
+// Red, green, blue, alpha; premultiplied once stored in a Palette.
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Color&) const = default;
+};
+
+// Premultiplies an unmultiplied colour: alpha 255 keeps it, alpha 0 gives all four bytes 0.
+Color premultiply(Color unmultiplied);
+
+struct Palette {
+    Color bg, bg_alpha, surface, surface_alt, fg, muted, dim, accent, border, focus, danger;
+    bool light = false;  // bg brighter than fg
+    bool operator==(const Palette&) const = default;
+};
+
+// The compiled-in colours every key falls back to.
+Palette fallback_palette();
+
+// A colour value of a stylesheet (#rgb, #rrggbb, #rrggbbaa, rgb(), rgba()), unmultiplied.
+std::optional<Color> parse_color(std::string_view value);
+
+// What is remembered of one watched file.
+struct FileStamp {
+    bool present = false;
+    std::uint64_t size = 0;
+    std::optional<std::timespec> mtime;
+};
+bool operator==(const FileStamp& a, const FileStamp& b);
+
+using ColorTable = std::map<std::string, Color, std::less<>>;
+
+struct ThemeState {
+    std::string system_style, system_theme, system_themes;
+    std::string calendar_theme;
+    std::string active_theme_file;
+    std::string resource_style, resource_theme, resource_themes;
+    std::optional<std::vector<FileStamp>> stamps;  // nullopt: not loaded yet
+    Palette palette;
+};
+
+// Computes the paths (the resources folder as given, the built-in one by default), then loads.
+ThemeState load_theme();
+ThemeState load_theme(const std::string& system_folder, const std::string& resources_folder);
+
+void reload_palette(ThemeState& theme);
+std::vector<FileStamp> stamp_theme_files(const ThemeState& theme);
+bool theme_changed(const ThemeState& theme);
+
+// Adds the definitions of one stylesheet (and what it imports) to the table.
+void read_stylesheet(const std::string& path, ColorTable& table, std::vector<std::string>& chain);
+
+}  // namespace vorlen
