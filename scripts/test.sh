@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLEN_BUILD_TESTS=ON >/dev/null
-cmake --build build-tests -j"$(nproc)" 2>&1 | grep -E 'warning|error' || true
-test -x build-tests/vorlen_tests
+if ! cmake --build build-tests -j"$(nproc)" >build-tests/build.log 2>&1; then
+  tail -n 60 build-tests/build.log
+  exit 1
+fi
+grep -E 'warning:' build-tests/build.log || true
 cd build-tests
 ctest --output-on-failure -j"$(nproc)" --timeout 300
