@@ -1,0 +1,254 @@
+// The selector window: SDL2 opens it and delivers its events, OpenGL 3 draws, ImGui lays out.
+//
+// Index:
+//   - process settings held for the window's life (locale, environment)
+//   - Window: the SDL window, its GL context and ImGui, torn down in reverse order
+//   - run_selector: checks, creation, the frame loop
+
+#include "gui/window.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+
+#include "gui/fonts.h"
+#include "gui/screen.h"
+#include "gui/selector_app.h"
+
+namespace vorlen {
+
+namespace {
+
+// ---- process settings -----------------------------------------------------------------------
+
+// Sets an environment variable and puts the old value back when it dies.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+            had_ = true;
+        }
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            ::setenv(name_, old_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// SDL writes the title into _NET_WM_NAME as UTF-8 only under a UTF-8 character type; without it
+// the em dash comes out garbled. Only LC_CTYPE changes, so messages and numbers are untouched.
+class ScopedUtf8Ctype {
+  public:
+    ScopedUtf8Ctype() {
+        if (const char* old = std::setlocale(LC_CTYPE, nullptr)) old_ = old;
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    ~ScopedUtf8Ctype() {
+        if (!old_.empty()) std::setlocale(LC_CTYPE, old_.c_str());
+    }
+    ScopedUtf8Ctype(const ScopedUtf8Ctype&) = delete;
+    ScopedUtf8Ctype& operator=(const ScopedUtf8Ctype&) = delete;
+
+  private:
+    std::string old_;
+};
+
+std::string sdl_error(std::string_view what) {
+    std::string text(what);
+    const char* detail = SDL_GetError();
+    if (detail != nullptr && *detail != '\0') {
+        text += ": ";
+        text += detail;
+    }
+    return text;
+}
+
+// ---- Window ---------------------------------------------------------------------------------
+
+class Window {
+  public:
+    Window() = default;
+    ~Window() {
+        if (opengl_backend_) ImGui_ImplOpenGL3_Shutdown();
+        if (sdl_backend_) ImGui_ImplSDL2_Shutdown();
+        if (imgui_) ImGui::DestroyContext();
+        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        if (sdl_) SDL_Quit();
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window; an error text when it cannot.
+    std::optional<std::string> open() {
+        // The last resort of SDL when no display answers is its invisible "offscreen" driver, with
+        // which the window would never show and the process never end. Ask for the real ones.
+        if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                        std::getenv("WAYLAND_DISPLAY") != nullptr ? "wayland,x11" : "x11");
+        }
+        // A settings window, not a game: let the screensaver run and the compositor composite.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // Video only: the joystick and sensor subsystems would make SDL poll while idle.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_error("cannot start SDL video");
+        sdl_ = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string_view name = driver != nullptr ? driver : "";
+        if (name != "x11" && name != "wayland") {
+            return "no X11 or Wayland display answered (video driver \"" + std::string(name) +
+                   "\")";
+        }
+
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        constexpr Uint32 flags =
+            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   kInitialWidth, kInitialHeight, flags);
+        if (window_ == nullptr) return sdl_error("cannot open the window");
+        SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_ == nullptr) return sdl_error("cannot create the OpenGL context");
+        if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+            return sdl_error("cannot use the OpenGL context");
+        }
+
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        imgui_ = true;
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // nothing of the window is remembered between runs
+        io.LogFilename = nullptr;
+        // Tab, the arrow keys, Enter and Escape move between and work the widgets.
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_)) return "cannot start ImGui for SDL";
+        sdl_backend_ = true;
+        if (!ImGui_ImplOpenGL3_Init("#version 150")) return "cannot start ImGui for OpenGL";
+        opengl_backend_ = true;
+        font_files_ = find_font_files();
+        update_fonts();
+        return std::nullopt;
+    }
+
+    // Rasterises the fonts again when the output's scale changed (and the first time), so text
+    // stays sharp on a HiDPI output while the layout stays in logical points.
+    void update_fonts() {
+        int window_width = 0, window_height = 0, drawable_width = 0, drawable_height = 0;
+        SDL_GetWindowSize(window_, &window_width, &window_height);
+        SDL_GL_GetDrawableSize(window_, &drawable_width, &drawable_height);
+        float scale = window_width > 0 ? float(drawable_width) / float(window_width) : 1.0f;
+        if (scale <= 0.0f) scale = 1.0f;
+        if (scale == font_scale_) return;
+        font_scale_ = scale;
+        ImGuiIO& io = ImGui::GetIO();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        load_screen_fonts(*io.Fonts, font_files_, scale);
+        io.FontGlobalScale = 1.0f / scale;
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        // The glyphs live on in the fonts and the pixels in the texture: free the copies.
+        io.Fonts->ClearTexData();
+        io.Fonts->ClearInputData();
+    }
+
+    // Passes one event to ImGui; false when it asks the window to close.
+    bool handle(const SDL_Event& event) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_QUIT) return false;
+        return !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+                 event.window.windowID == SDL_GetWindowID(window_));
+    }
+
+    void draw(SelectorApp& app) {
+        update_fonts();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        selector_frame(app);
+        ImGui::Render();
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(window_);
+    }
+
+  private:
+    bool sdl_ = false, imgui_ = false, sdl_backend_ = false, opengl_backend_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    FontFiles font_files_;
+    float font_scale_ = 0.0f;
+};
+
+// Frames drawn after each batch of events: ImGui counts a click on the frame after the press,
+// and a popup opened by a frame appears on the next one.
+constexpr int kFramesPerBatch = 3;
+
+std::optional<std::string> run_window() {
+    // SDL 2.26 has no hint for the application id; both the X11 WM_CLASS and the Wayland app id
+    // follow these variables, which must be set before SDL starts.
+    const ScopedEnv x11_class("SDL_VIDEO_X11_WMCLASS", kApplicationId);
+    const ScopedEnv wayland_class("SDL_VIDEO_WAYLAND_WMCLASS", kApplicationId);
+    const ScopedUtf8Ctype utf8;
+
+    Window window;
+    if (auto error = window.open()) return error;
+    // The creation hook: the model exists from here until the window closes.
+    SelectorApp app = SelectorApp::create();
+
+    // The loop sleeps in SDL_WaitEvent and never draws on its own: an idle window costs nothing.
+    int frames_left = kFramesPerBatch;
+    for (;;) {
+        SDL_Event event;
+        if (frames_left == 0) {
+            if (SDL_WaitEvent(&event) == 0) return sdl_error("cannot wait for events");
+            if (!window.handle(event)) break;
+            frames_left = kFramesPerBatch;
+        }
+        bool open = true;
+        while (open && SDL_PollEvent(&event) != 0) {
+            open = window.handle(event);
+            frames_left = kFramesPerBatch;
+        }
+        if (!open) break;
+        window.draw(app);
+        --frames_left;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> run_selector() {
+    try {
+        return run_window();
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+}
+
+}  // namespace vorlen

@@ -1,0 +1,316 @@
+// The screen driven without a window: ImGui runs frames with no back end once the display size
+// is set and the font atlas built, and the tests feed the mouse as a person would.
+
+#include "gui/screen.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "apply/standins.h"
+#include "catalog/category.h"
+#include "gui/fonts.h"
+#include "gui/selector_app.h"
+#include "paths/paths.h"
+#include "test_support.h"
+#include "theme/theme.h"
+#include "theme/visuals.h"
+
+namespace vorlen {
+namespace {
+
+using testing::read_file;
+using testing::StandIns;
+
+std::size_t idx(Category category) { return category_index(category); }
+
+class ScreenTest : public ::testing::Test {
+  protected:
+    // The fonts are looked up and rasterised once for the whole suite.
+    static void SetUpTestSuite() {
+        atlas_ = new ImFontAtlas();
+        load_screen_fonts(*atlas_, find_font_files(), 1.0f);
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    static void TearDownTestSuite() {
+        delete atlas_;
+        atlas_ = nullptr;
+    }
+
+    void SetUp() override {
+        for (const char* program : {"xdg-settings", "hyprctl", "notify-send"}) {
+            standins_.add(program);
+        }
+        standins_.env().unset("LC_ALL");
+        standins_.env().unset("LC_MESSAGES");
+        standins_.env().unset("LANGUAGE");
+        standins_.env().set("LANG", "en_US.UTF-8");
+        context_ = ImGui::CreateContext(atlas_);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(680, 720);
+        io.DeltaTime = 1.0f / 60.0f;
+    }
+
+    void TearDown() override { ImGui::DestroyContext(context_); }
+
+    // The model over the test's folders, themed by the built-in stylesheets only.
+    SelectorApp& app() {
+        if (!app_) {
+            app_ =
+                SelectorApp::create(load_theme(standins_.dir().file("etc"), VORLEN_RESOURCES_DIR));
+        }
+        return *app_;
+    }
+
+    void frame() {
+        ImGui::NewFrame();
+        selector_frame(app());
+        ImGui::Render();
+    }
+
+    // The frames the window draws after one batch of events.
+    void frames() {
+        for (int i = 0; i < 3; ++i) frame();
+    }
+
+    // Move, press and release, each a batch of events as a mouse click arrives from SDL.
+    void click(ImVec2 at) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        frames();
+        io.MouseDown[0] = true;
+        frames();
+        io.MouseDown[0] = false;
+        frames();
+    }
+
+    // A panel of the last frame; the first frame is drawn when none was yet.
+    ImGuiWindow* window(const char* name) {
+        if (ImGui::GetFrameCount() == 0) frame();
+        ImGuiWindow* found = ImGui::FindWindowByName(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // Points inside the buttons of the status row: each is at least 96 points wide.
+    ImVec2 rescan_button() {
+        const ImGuiWindow* status = window("status");
+        return {status->Pos.x + ImGui::GetStyle().WindowPadding.x + 20,
+                status->Pos.y + status->Size.y / 2};
+    }
+    ImVec2 toggle_button() {
+        ImVec2 at = rescan_button();
+        at.x += kSecondaryButtonWidth + 6;
+        return at;
+    }
+    ImVec2 apply_button() {
+        const ImGuiWindow* status = window("status");
+        return {status->Pos.x + status->Size.x - ImGui::GetStyle().WindowPadding.x - 20,
+                status->Pos.y + status->Size.y / 2};
+    }
+
+    ImGuiTable* grid() {
+        if (ImGui::GetFrameCount() == 0) frame();
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        for (int n = 0; n < g.Tables.GetMapSize(); ++n) {
+            if (ImGuiTable* table = g.Tables.TryGetMapData(n)) return table;
+        }
+        ADD_FAILURE() << "no grid";
+        return nullptr;
+    }
+
+    // The middle of a category's picker: rows are a 24-point line plus 4 points between rows.
+    ImVec2 picker(Category category) {
+        const ImGuiTable* table = grid();
+        const float pitch = kCategoryLineHeight + kGridSpacingY;
+        return {table->Columns[1].MinX + 40,
+                table->OuterRect.Min.y + pitch * float(idx(category)) + pitch / 2};
+    }
+
+    // The middle of an entry of the open drop-down list, scrolled into view first when the
+    // list is longer than its popup.
+    ImVec2 entry(std::size_t row) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        EXPECT_FALSE(g.OpenPopupStack.empty());
+        if (g.OpenPopupStack.empty()) return {};
+        ImGuiWindow* popup = g.OpenPopupStack.back().Window;
+        const float height = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+        const float offset = height * float(row);
+        const float visible = popup->Size.y - popup->WindowPadding.y * 2;
+        if (offset < popup->Scroll.y || offset + height > popup->Scroll.y + visible) {
+            ImGui::SetScrollY(popup, offset);
+            frames();
+        }
+        const float top = popup->Pos.y + popup->WindowPadding.y - popup->Scroll.y;
+        return {popup->Pos.x + 40, top + offset + ImGui::GetFontSize() / 2};
+    }
+
+    // The first entry of a category's list whose id differs from the pending choice (with Show
+    // all on, the built-in default that is not installed is listed twice).
+    std::size_t other_row(Category category) {
+        const auto& options = app().options[idx(category)];
+        for (std::size_t row = 0; row < options.size(); ++row) {
+            if (options[row].id != app().pending[idx(category)]) return row;
+        }
+        ADD_FAILURE() << "no other entry";
+        return 0;
+    }
+
+    void pick(Category category, std::size_t row) {
+        click(picker(category));
+        click(entry(row));
+    }
+
+    // Whether the status panel drew anything in this colour.
+    static bool status_drew(Color colour) {
+        const ImU32 packed = ImGui::ColorConvertFloat4ToU32(to_imgui(colour));
+        const ImDrawList* list = ImGui::FindWindowByName("status")->DrawList;
+        return std::any_of(list->VtxBuffer.begin(), list->VtxBuffer.end(),
+                           [&](const ImDrawVert& v) { return v.col == packed; });
+    }
+
+    StandIns standins_;
+    ImGuiContext* context_ = nullptr;
+    std::optional<SelectorApp> app_;
+    static inline ImFontAtlas* atlas_ = nullptr;
+};
+
+TEST_F(ScreenTest, PanelsStayFixedAndTheGridScrollsInASmallWindow) {
+    ImGui::GetIO().DisplaySize = ImVec2(560, 400);
+    frame();
+    frame();
+    const ImGuiWindow* header = window("header");
+    const ImGuiWindow* status = window("status");
+    const ImGuiWindow* central = window("central");
+    EXPECT_EQ(header->Pos.y, 0);
+    EXPECT_EQ(status->Pos.y + status->Size.y, 400);
+    EXPECT_EQ(central->Pos.y, header->Size.y);
+    EXPECT_EQ(central->Pos.y + central->Size.y, status->Pos.y);
+    for (const ImGuiWindow* panel : {header, status, central}) EXPECT_EQ(panel->Size.x, 560);
+
+    // The scroll area is the central panel's only child; it scrolls down, never across.
+    const ImGuiWindow* scroll = grid()->OuterWindow;
+    EXPECT_EQ(scroll->ParentWindow, central);
+    EXPECT_GT(scroll->ScrollMax.y, 0);
+    EXPECT_TRUE(scroll->ScrollbarY);
+    EXPECT_FALSE(scroll->ScrollbarX);
+    EXPECT_EQ(central->ScrollMax.y, 0);
+}
+
+TEST_F(ScreenTest, GridHasTheRowsAndColumnSizesOfTheLayout) {
+    frame();
+    frame();
+    const ImGuiTable* table = grid();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->ColumnsCount, 2);
+    EXPECT_GE(table->Columns[0].WidthGiven, kGridMinColumnWidth);
+    EXPECT_GE(table->Columns[1].WidthGiven, kPickerWidth);
+    EXPECT_FLOAT_EQ(table->Columns[1].MinX - table->Columns[0].MaxX, 0.0f);
+    const float pitch = kCategoryLineHeight + kGridSpacingY;
+    EXPECT_FLOAT_EQ(table->OuterRect.GetHeight(), pitch * float(kCategoryCount));
+}
+
+TEST_F(ScreenTest, PickingChangesOnlyThePendingChoice) {
+    click(toggle_button());
+    const Category category = Category::text_editor;
+    const auto& options = app().options[idx(category)];
+    ASSERT_GE(options.size(), 2u);
+    const std::string before = app().pending[idx(category)];
+    const std::size_t other = other_row(category);
+
+    pick(category, other);
+    EXPECT_EQ(app().pending[idx(category)], options[other].id);
+    EXPECT_EQ(app().applied[idx(category)], before);
+    EXPECT_FALSE(read_file(defaults_json_path()).has_value());
+    EXPECT_TRUE(standins_.runs().empty());
+    // The other rows kept their choices.
+    EXPECT_EQ(app().pending[idx(Category::terminal)], app().applied[idx(Category::terminal)]);
+}
+
+TEST_F(ScreenTest, LastRowOfTheGridOpensItsOwnPicker) {
+    click(toggle_button());  // every catalogue launcher becomes a choice
+    const Category category = Category::launcher;
+    const auto& options = app().options[idx(category)];
+    const std::size_t row = other_row(category) + 1;  // further down the list
+    ASSERT_LT(row, options.size());
+    pick(category, row);
+    EXPECT_EQ(app().pending[idx(category)], options[row].id);
+    EXPECT_NE(app().pending[idx(category)], app().applied[idx(category)]);
+}
+
+TEST_F(ScreenTest, RescanDropsAPickThatWasNotApplied) {
+    click(toggle_button());
+    const Category category = Category::terminal;
+    pick(category, other_row(category));
+    ASSERT_NE(app().pending[idx(category)], app().applied[idx(category)]);
+    click(rescan_button());
+    EXPECT_EQ(app().pending[idx(category)], app().applied[idx(category)]);
+    EXPECT_TRUE(app().show_all);  // a rescan keeps the setting
+}
+
+TEST_F(ScreenTest, ShowAllTogglesTheListsBothWays) {
+    frame();
+    const std::size_t installed_only = app().options[idx(Category::terminal)].size();
+    click(toggle_button());
+    EXPECT_TRUE(app().show_all);
+    EXPECT_GT(app().options[idx(Category::terminal)].size(), installed_only);
+    click(toggle_button());
+    EXPECT_FALSE(app().show_all);
+    EXPECT_EQ(app().options[idx(Category::terminal)].size(), installed_only);
+}
+
+TEST_F(ScreenTest, ApplyRecordsThePickAndReportsIt) {
+    click(toggle_button());
+    const Category category = Category::terminal;
+    pick(category, other_row(category));
+    const std::string chosen = app().pending[idx(category)];
+    ASSERT_FALSE(chosen.empty());
+
+    click(apply_button());
+    const auto saved = read_file(defaults_json_path());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_NE(saved->find("\"terminal\": \"" + chosen + "\""), std::string::npos) << *saved;
+    EXPECT_TRUE(read_file(standins_.config() + "/mimeapps.list").has_value());
+    EXPECT_EQ(app().applied[idx(category)], chosen);
+    EXPECT_EQ(app().status_text, "1 categories updated ✓");
+    EXPECT_FALSE(app().status_is_error);
+    EXPECT_TRUE(status_drew(app().theme.palette.accent));
+    EXPECT_FALSE(status_drew(app().theme.palette.danger));
+}
+
+TEST_F(ScreenTest, AFailedApplyShowsItsMessageInTheDangerColour) {
+    // A file where the settings folder should be makes the save fail.
+    standins_.dir().write("config/vorlen", "not a folder");
+    click(apply_button());
+    EXPECT_TRUE(app().status_is_error);
+    EXPECT_NE(app().status_text.find("defaults.json"), std::string::npos) << app().status_text;
+    EXPECT_TRUE(status_drew(app().theme.palette.danger));
+}
+
+TEST_F(ScreenTest, ALongStatusMessageStaysLeftOfApply) {
+    frame();
+    app().status_text = std::string(400, 'x');
+    app().status_is_error = true;
+    frame();
+    const ImDrawList* list = ImGui::FindWindowByName("status")->DrawList;
+    const ImU32 danger = ImGui::ColorConvertFloat4ToU32(to_imgui(app().theme.palette.danger));
+    float right = 0;
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        if (v.col == danger) right = std::max(right, v.pos.x);
+    }
+    // "Apply" is narrower than the primary button's minimum width.
+    const ImGuiWindow* status = window("status");
+    const float apply_left =
+        status->Pos.x + status->Size.x - ImGui::GetStyle().WindowPadding.x - kPrimaryButtonWidth;
+    EXPECT_GT(right, status->Pos.x + kSecondaryButtonWidth * 2);
+    EXPECT_LE(right, apply_left - 10 + 0.5f);
+}
+
+}  // namespace
+}  // namespace vorlen
