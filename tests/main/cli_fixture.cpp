@@ -1,5 +1,7 @@
 #include "main/cli_fixture.h"
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "main/cli.h"
@@ -30,6 +32,31 @@ CliOutput CliFixture::run(const std::vector<std::string>& args, std::string_view
 
 void CliFixture::use_lang(TestLang lang) {
     env_.set("LANG", lang == TestLang::portuguese ? "pt_BR.UTF-8" : "en_US.UTF-8");
+}
+
+void CliFixture::add_program(std::string_view name, std::string_view script) const {
+    const std::string path = temp_.write("bin/" + std::string(name), script);
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0) << path;
+}
+
+void CliFixture::add_logging_program(std::string_view name, int status) const {
+    const std::string log = temp_.file("commands.log");
+    add_program(name, "#!/bin/sh\nprintf '%s' '" + std::string(name) + "' >> '" + log +
+                          "'\nfor a in \"$@\"; do printf ' [%s]' \"$a\" >> '" + log +
+                          "'; done\necho >> '" + log + "'\nexit " + std::to_string(status) + "\n");
+}
+
+std::string CliFixture::command_log() const {
+    return read_file(temp_.file("commands.log")).value_or("");
+}
+
+void CliFixture::add_desktop_entry(std::string_view file, std::string_view name,
+                                   std::string_view exec, bool system) const {
+    const std::string folder =
+        system ? "system/share/applications/" : "home/.local/share/applications/";
+    temp_.write(folder + std::string(file),
+                "[Desktop Entry]\nType=Application\nName=" + std::string(name) +
+                    "\nExec=" + std::string(exec) + "\n");
 }
 
 const char* lang_name(TestLang lang) {

@@ -38,6 +38,18 @@ class CliFixture : public ::testing::Test {
         temp_.write("home/.config/vorlen/defaults.json", json);
     }
 
+    // An executable file of that name on PATH.
+    void add_program(std::string_view name, std::string_view script = "#!/bin/sh\nexit 0\n") const;
+
+    // A stand-in for an outside command: appends "name [arg1] [arg2]..." as one line to the log,
+    // then exits with the status.
+    void add_logging_program(std::string_view name, int status = 0) const;
+    std::string command_log() const;
+
+    // A desktop entry of type Application in the user's applications folder, or in the system's.
+    void add_desktop_entry(std::string_view file, std::string_view name, std::string_view exec,
+                           bool system = false) const;
+
     TempDir temp_;
     EnvGuard env_;
 };
