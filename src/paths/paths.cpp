@@ -32,11 +32,12 @@ std::string join_path(std::string_view base, std::string_view component) {
 }
 
 std::string home_dir() {
-    if (const char* home = std::getenv("HOME")) return home;
+    // An empty HOME would make every folder relative to the current folder; treat it as unset.
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
     // Without HOME, settings must not land in a world-writable folder that another user could
     // prepare for us: ask the user database first.
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                  entry->pw_dir[0] != '\0') {
+    if (const passwd* entry = getpwuid(getuid());
+        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] != '\0') {
         return entry->pw_dir;
     }
     return "/tmp";
@@ -48,7 +49,10 @@ std::string config_home() {
 }
 
 std::string app_config_dir() {
-    if (const char* value = std::getenv("VORLEN_CONFIG_HOME")) return join_path(value, "vorlen");
+    // Empty, it would put the settings in "vorlen" under the current folder: counts as unset.
+    if (const char* value = std::getenv("VORLEN_CONFIG_HOME"); value != nullptr && *value != '\0') {
+        return join_path(value, "vorlen");
+    }
     return join_path(config_home(), "vorlen");
 }
 
