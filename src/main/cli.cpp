@@ -93,7 +93,7 @@ int run_cli(std::span<const std::string> args, std::string_view invoked, std::os
     const std::span<const std::string> rest = args.subspan(1);
     if (word == "list") return cmd_list(rest, out, err);
     if (word == "get") return cmd_get(rest, out, err);
-    // "set" joins here once applying a choice is in place.
+    if (word == "set") return cmd_set(rest, out, err);
     // The selector window's command joins here as
     //     if (word == "show") return cmd_show(rest, invoked, out, err);
     // until then "show" is answered like any unknown word.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -40,6 +42,11 @@ class CliProcess : public ::testing::Test {
         spec.env = environment(lang);
         spec.stdout_mode = mode;
         return run_process(spec);
+    }
+
+    void add_program(const std::string& name, const std::string& script) const {
+        const std::string path = temp_.write("bin/" + name, script);
+        ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
     }
 
     std::string defaults_path() const { return temp_.file("home/.config/vorlen/defaults.json"); }
@@ -139,6 +146,32 @@ TEST_F(CliProcess, FullDeviceEndsWithStatusOne) {
     expect_exit(browser, 1);
     const ProcessResult category = run({"get", "nope"}, StdoutMode::dev_full);
     expect_exit(category, 2);
+}
+
+TEST_F(CliProcess, SetRunsTheOutsideCommandsAndKeepsItsWorkWhenOutputFails) {
+    const std::string log = temp_.file("commands.log");
+    add_program("hyprctl", "#!/bin/sh\necho \"hyprctl $*\" >> '" + log + "'\n");
+    add_program("notify-send", "#!/bin/sh\necho \"notify-send $*\" >> '" + log + "'\n");
+    add_program("foot", "#!/bin/sh\n");
+    add_program("kitty", "#!/bin/sh\n");
+
+    const ProcessResult result = run({"set", "terminal", "Foot"}, StdoutMode::capture, "pt_BR");
+    expect_exit(result, 0);
+    EXPECT_EQ(result.out, "terminal=foot\n\n  Vorlen: hyprctl reload solicitado\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(read_file(log).value_or(""),
+              "hyprctl reload\nnotify-send Default Programs Terminal → foot\n");
+
+    // The reader is gone: the choice is still saved and applied, but the status says the
+    // result lines were lost.
+    const ProcessResult closed = run({"set", "terminal", "kitty"}, StdoutMode::closed_pipe);
+    expect_exit(closed, 1);
+    EXPECT_EQ(closed.err, "");
+    EXPECT_EQ(read_file(defaults_path()).value_or(""),
+              "{\n  \"version\": 1,\n  \"terminal\": \"kitty\"\n}\n");
+    EXPECT_EQ(read_file(log).value_or(""),
+              "hyprctl reload\nnotify-send Default Programs Terminal → foot\n"
+              "hyprctl reload\nnotify-send Default Programs Terminal → kitty\n");
 }
 
 }  // namespace
