@@ -99,13 +99,14 @@ struct ParsedView {
     std::optional<std::string_view> exec;
 };
 
-// Whether a line of an ignored group may be a group header, without trimming its end: only a
-// line whose first non-blank character is "[" can be one.
-bool may_be_header(std::string_view line) {
+// Trims the start of a line; a line that starts outside ASCII is trimmed at both ends, which
+// changes nothing for the parser, since only the start decides what kind of line it is.
+std::string_view trim_start(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && is_ascii_space(byte_at(line, i))) ++i;
-    if (i == line.size()) return false;
-    return line[i] == '[' || byte_at(line, i) >= 0x80;
+    line.remove_prefix(i);
+    if (!line.empty() && byte_at(line, 0) >= 0x80) return trim_unicode_space(line);
+    return line;
 }
 
 ParsedView parse_view(std::string_view text) {
@@ -117,16 +118,17 @@ ParsedView parse_view(std::string_view text) {
         const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (newline != std::string_view::npos && !line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
 
-        if (!reading && !may_be_header(line)) continue;
-        line = trim(line);
+        // The end of a line is trimmed only where it matters: for a header and for the key and
+        // the value of a line that is read. Lines of other groups are only checked for a header.
+        line = trim_start(line);
         if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            reading = line == "[Desktop Entry]";
-            continue;
+        if (line.front() == '[') {
+            const std::string_view trimmed = trim(line);
+            if (trimmed.back() == ']') {
+                reading = trimmed == "[Desktop Entry]";
+                continue;
+            }
         }
         if (!reading) continue;
 
@@ -220,17 +222,21 @@ struct NameHash {
 // Reads a whole file into the buffer, following links. Only regular files are read: a folder
 // cannot be read anyway, and a pipe or a device could block or never end.
 std::optional<std::string_view> read_file_into(int folder_fd, const char* name,
-                                               std::string& buffer) {
+                                               bool listed_as_regular, std::string& buffer) {
+    // Non-blocking, so that opening a pipe does not wait for a writer.
     const int fd = openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return std::nullopt;
+    // The listing already tells the kind of most files; links and file systems that do not
+    // report kinds need a status query.
+    if (!listed_as_regular) {
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            close(fd);
+            return std::nullopt;
+        }
+        const auto wanted = static_cast<std::size_t>(info.st_size) + 1;
+        if (buffer.size() < wanted) buffer.resize(std::max(wanted, buffer.size() * 2));
     }
-    // One byte more than the file holds, so a single read that comes back short marks the end.
-    const auto wanted = static_cast<std::size_t>(info.st_size) + 1;
-    if (buffer.size() < wanted) buffer.resize(std::max(wanted, buffer.size() * 2));
     std::size_t length = 0;
     bool failed = false;
     for (;;) {
@@ -242,9 +248,9 @@ std::optional<std::string_view> read_file_into(int folder_fd, const char* name,
             failed = true;
             break;
         }
+        // Only an empty read marks the end: some file systems return short reads before it.
+        if (got == 0) break;
         length += static_cast<std::size_t>(got);
-        // A regular file gives less than asked only at its end.
-        if (static_cast<std::size_t>(got) < asked) break;
     }
     close(fd);
     if (failed) return std::nullopt;
@@ -306,7 +312,8 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             if (!is_utf8(file_name)) continue;
             if (added.contains(file_name)) continue;
 
-            const auto text = read_file_into(folder_fd, item->d_name, buffer);
+            const auto text =
+                read_file_into(folder_fd, item->d_name, item->d_type == DT_REG, buffer);
             if (!text || !is_utf8(*text)) continue;
             const ParsedView parsed = parse_view(*text);
             if (!parsed.is_application) continue;

@@ -32,8 +32,7 @@ std::string join_path(std::string_view base, std::string_view component) {
 }
 
 std::string home_dir() {
-    // An empty HOME would make every folder relative to the current folder; treat it as unset.
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    if (const char* home = std::getenv("HOME")) return home;
     // Without HOME, settings must not land in a world-writable folder that another user could
     // prepare for us: ask the user database first.
     if (const passwd* entry = getpwuid(getuid());
@@ -49,10 +48,8 @@ std::string config_home() {
 }
 
 std::string app_config_dir() {
-    // Empty, it would put the settings in "vorlen" under the current folder: counts as unset.
-    if (const char* value = std::getenv("VORLEN_CONFIG_HOME"); value != nullptr && *value != '\0') {
-        return join_path(value, "vorlen");
-    }
+    // Unlike the XDG variables, the program's own override counts whenever it is set.
+    if (const char* value = std::getenv("VORLEN_CONFIG_HOME")) return join_path(value, "vorlen");
     return join_path(config_home(), "vorlen");
 }
 

@@ -251,6 +251,9 @@ std::optional<AppState> parse_defaults_json(std::string_view text) {
     if (!is_valid_utf8(text)) return std::nullopt;
     // The JSON library would skip a byte order mark; only white space may precede the object.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+    // The JSON library takes a NUL byte for the end of the input, which would let anything
+    // after it pass; a raw NUL is valid nowhere in JSON.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     DefaultsReader reader;
     try {
         if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json,

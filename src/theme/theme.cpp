@@ -123,9 +123,11 @@ std::optional<Color> parse_function_color(std::string_view inner, bool with_alph
 // ---------------------------------------------------------------------------------------------
 // stylesheets
 
+// Only regular files (after links) are read: a named pipe or a device at a stylesheet's path
+// would block the frame or never end.
 std::optional<std::string> read_file(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
