@@ -8,6 +8,7 @@
 #include "catalog/messages.h"
 #include "catalog/unicode.h"
 #include "main/commands.h"
+#include "main/show.h"
 
 namespace vorlen {
 namespace {
@@ -94,9 +95,7 @@ int run_cli(std::span<const std::string> args, std::string_view invoked, std::os
     if (word == "list") return cmd_list(rest, out, err);
     if (word == "get") return cmd_get(rest, out, err);
     if (word == "set") return cmd_set(rest, out, err);
-    // The selector window's command joins here as
-    //     if (word == "show") return cmd_show(rest, invoked, out, err);
-    // until then "show" is answered like any unknown word.
+    if (word == "show") return cmd_show(rest, invoked, out, err);
     if (word == "categories") return cmd_categories(rest, out, err);
     if (word == "help" || word == "-h" || word == "--help") {
         return cmd_help(rest, invoked, out, err);
