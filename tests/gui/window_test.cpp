@@ -1,0 +1,457 @@
+// The selector as a process on a real X server. The fixture starts its own Xvfb on a free
+// display number, so the tests need no xvfb-run; xdotool, xprop, xwininfo and ImageMagick look
+// at and drive the window. Every wait is bounded.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace vorlen {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::read_file;
+using testing::TempDir;
+
+// ---- processes ------------------------------------------------------------------------------
+
+// Starts a program with its standard output and error going to files and standard input from
+// the null device; -1 when it could not be started.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& out_path, const std::string& err_path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> args, envp;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& var : env) envp.push_back(const_cast<char*>(var.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+// Waits at most `limit` for the child to end, killing it after that. The exit status, or
+// nullopt when it was killed or died of a signal.
+std::optional<int> wait_for(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return std::nullopt;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return std::nullopt;
+}
+
+bool still_running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+std::vector<std::string> current_environment() {
+    std::vector<std::string> env;
+    for (char** var = environ; *var != nullptr; ++var) env.emplace_back(*var);
+    return env;
+}
+
+std::vector<std::string> with_variable(std::vector<std::string> env, const std::string& name,
+                                       const std::string& value) {
+    std::erase_if(env, [&](const std::string& var) { return var.starts_with(name + "="); });
+    env.push_back(name + "=" + value);
+    return env;
+}
+
+// ---- X11 ------------------------------------------------------------------------------------
+
+// The client message a window manager sends for its close control, laid out as Xlib's
+// XClientMessageEvent inside the 24 longs of an XEvent. Xlib's header is not included: its
+// macros (None, Bool, Status) collide with GoogleTest's names.
+struct CloseMessage {
+    int type;
+    unsigned long serial;
+    int send_event;
+    void* display;
+    unsigned long window;
+    unsigned long message_type;
+    int format;
+    long data[5];
+};
+union XEventStorage {
+    CloseMessage client;
+    long pad[24];
+};
+constexpr int kClientMessage = 33;
+
+// Asks a window to close as a window manager's close control does (WM_DELETE_WINDOW). Xlib
+// is loaded at run time, as SDL itself does, so the tests link no X library.
+bool send_close_request(const std::string& display_name, unsigned long window) {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (xlib == nullptr) return false;
+    const auto open_display = reinterpret_cast<void* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+    const auto intern_atom =
+        reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(xlib, "XInternAtom"));
+    const auto send_event = reinterpret_cast<int (*)(void*, unsigned long, int, long, void*)>(
+        dlsym(xlib, "XSendEvent"));
+    const auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib, "XSync"));
+    const auto close_display = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XCloseDisplay"));
+    bool sent = false;
+    if (open_display && intern_atom && send_event && sync && close_display) {
+        if (void* display = open_display(display_name.c_str())) {
+            XEventStorage event{};
+            event.client.type = kClientMessage;
+            event.client.window = window;
+            event.client.message_type = intern_atom(display, "WM_PROTOCOLS", 0);
+            event.client.format = 32;
+            event.client.data[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", 0));
+            event.client.data[1] = 0;  // CurrentTime
+            sent = send_event(display, window, 0, 0, &event) != 0;
+            sync(display, 0);
+            close_display(display);
+        }
+    }
+    dlclose(xlib);
+    return sent;
+}
+
+// ---- fixture --------------------------------------------------------------------------------
+
+// The build folder, where the screenshots are kept.
+std::string build_dir() { return std::filesystem::path(VORLEN_BINARY).parent_path().string(); }
+
+bool display_free(int number) {
+    const std::string n = std::to_string(number);
+    struct stat info {};
+    return stat(("/tmp/.X11-unix/X" + n).c_str(), &info) != 0 &&
+           stat(("/tmp/.X" + n + "-lock").c_str(), &info) != 0;
+}
+
+struct ToolResult {
+    std::optional<int> status;
+    std::string out;
+};
+
+class WindowTest : public ::testing::Test {
+  protected:
+    // One Xvfb for the suite, on the first display number that is free and starts.
+    static void SetUpTestSuite() {
+        for (int number = 140; number < 240 && display_.empty(); ++number) {
+            if (!display_free(number)) continue;
+            const std::string name = ":" + std::to_string(number);
+            const pid_t pid =
+                spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                      current_environment(), "/dev/null", "/dev/null");
+            if (pid < 0) return;  // no Xvfb at all
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (still_running(pid) && std::chrono::steady_clock::now() < deadline &&
+                   !std::filesystem::exists(socket)) {
+                std::this_thread::sleep_for(20ms);
+            }
+            if (std::filesystem::exists(socket) && still_running(pid)) {
+                display_ = name;
+                xvfb_ = pid;
+            } else {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+
+    static void TearDownTestSuite() {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            if (!wait_for(xvfb_, 5s)) kill(xvfb_, SIGKILL);
+        }
+        xvfb_ = -1;
+        display_.clear();
+    }
+
+    void SetUp() override {
+        if (display_.empty()) GTEST_SKIP() << "Xvfb could not be started";
+        for (const char* program : {"xdg-settings", "hyprctl", "notify-send"}) {
+            tmp_.write(std::string("bin/") + program, std::string("#!/bin/sh\necho ") + program +
+                                                          " \"$@\" >> '" +
+                                                          tmp_.file("commands.log") + "'\n");
+            chmod(tmp_.file(std::string("bin/") + program).c_str(), 0755);
+        }
+    }
+
+    void TearDown() override {
+        if (app_ > 0 && still_running(app_)) {
+            kill(app_, SIGKILL);
+            waitpid(app_, nullptr, 0);
+        }
+    }
+
+    // The selector's environment: every folder in the test's temporary folder, the stand-ins
+    // alone on PATH, the Xvfb display.
+    std::vector<std::string> app_env(const std::string& lang = "en_US.UTF-8") const {
+        return {
+            "HOME=" + tmp_.file("home"),
+            "XDG_CONFIG_HOME=" + tmp_.file("config"),
+            "XDG_DATA_HOME=" + tmp_.file("data"),
+            "XDG_DATA_DIRS=" + tmp_.file("system-data"),
+            "XDG_STATE_HOME=" + tmp_.file("state"),
+            "XDG_CACHE_HOME=" + tmp_.file("cache"),
+            "PATH=" + tmp_.file("bin"),
+            "LANG=" + lang,
+            "DISPLAY=" + display_,
+        };
+    }
+
+    void start_show(const std::vector<std::string>& env) {
+        app_ = spawn({VORLEN_BINARY, "show"}, env, tmp_.file("show.out"), tmp_.file("show.err"));
+        ASSERT_GT(app_, 0);
+    }
+
+    // Runs a tool against the Xvfb display and returns its output.
+    ToolResult tool(const std::vector<std::string>& argv, std::chrono::milliseconds limit = 10s) {
+        const std::string out = tmp_.file("tool.out");
+        const pid_t pid = spawn(argv, with_variable(current_environment(), "DISPLAY", display_),
+                                out, tmp_.file("tool.err"));
+        if (pid < 0) return {};
+        ToolResult result;
+        result.status = wait_for(pid, limit);
+        result.out = read_file(out).value_or("");
+        return result;
+    }
+
+    // The selector's window, once it is mapped; 0 when it did not show within seconds.
+    unsigned long find_window() {
+        const ToolResult found = tool(
+            {"xdotool", "search", "--sync", "--onlyvisible", "--classname", "vorlen-default-apps"});
+        if (found.status != 0 || found.out.empty()) return 0;
+        return std::stoul(found.out);
+    }
+
+    void click(unsigned long window, int x, int y) {
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+              std::to_string(y), "click", "1"});
+        // Let the window handle the click before the next one arrives.
+        std::this_thread::sleep_for(300ms);
+    }
+
+    std::string screenshot(unsigned long window, const std::string& name) {
+        std::this_thread::sleep_for(300ms);
+        const std::string path = build_dir() + "/" + name;
+        const ToolResult shot = tool({"import", "-window", std::to_string(window), path});
+        EXPECT_EQ(shot.status, 0) << name;
+        return path;
+    }
+
+    // "#rrggbb" of one pixel of an image.
+    std::string pixel(const std::string& image, int x, int y) {
+        const ToolResult result =
+            tool({"convert", image, "-crop", "1x1+" + std::to_string(x) + "+" + std::to_string(y),
+                  "txt:-"});
+        const std::size_t hash = result.out.find('#', result.out.find('\n'));
+        return hash == std::string::npos ? "" : result.out.substr(hash, 7);
+    }
+
+    // The number of pixels of exactly that colour.
+    long pixels_of(const std::string& image, const std::string& colour) {
+        const ToolResult result =
+            tool({"convert", image, "-fill", "black", "+opaque", colour, "-fill", "white",
+                  "-opaque", colour, "-format", "%[fx:round(mean*w*h)]", "info:"});
+        return result.out.empty() ? -1 : std::stol(result.out);
+    }
+
+    // Closes the window as the window manager would and returns the exit status of show.
+    std::optional<int> close(unsigned long window) {
+        EXPECT_TRUE(send_close_request(display_, window));
+        const auto status = wait_for(app_, 10s);
+        app_ = -1;
+        return status;
+    }
+
+    std::string stderr_of_show() const { return read_file(tmp_.file("show.err")).value_or(""); }
+
+    TempDir tmp_;
+    pid_t app_ = -1;
+    static inline std::string display_;
+    static inline pid_t xvfb_ = -1;
+};
+
+// Points of the 680 x 720 window: the status row's buttons and the first picker.
+constexpr int kApplyX = 617, kToggleX = 130, kButtonsY = 695;
+constexpr int kTerminalPickerX = 400, kTerminalPickerY = 86;
+
+// ---- tests ----------------------------------------------------------------------------------
+
+TEST_F(WindowTest, OpensWithTitleApplicationIdAndSizesAndClosesWithStatusZero) {
+    start_show(app_env());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+
+    const ToolResult props = tool(
+        {"xprop", "-id", std::to_string(window), "WM_CLASS", "_NET_WM_NAME", "WM_NORMAL_HINTS"});
+    EXPECT_NE(props.out.find("WM_CLASS(STRING) = \"vorlen-default-apps\", \"vorlen-default-apps\""),
+              std::string::npos)
+        << props.out;
+    EXPECT_NE(props.out.find("_NET_WM_NAME(UTF8_STRING) = \"Vorlen — Default Applications\""),
+              std::string::npos)
+        << props.out;
+    EXPECT_NE(props.out.find("program specified minimum size: 560 by 400"), std::string::npos)
+        << props.out;
+    const ToolResult info = tool({"xwininfo", "-id", std::to_string(window)});
+    EXPECT_NE(info.out.find("Width: 680\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Height: 720\n"), std::string::npos) << info.out;
+
+    const std::string shot = screenshot(window, "selector-en-dark.png");
+    // The default dark theme fills the grid's empty area with its near-black background.
+    EXPECT_EQ(pixel(shot, 340, 600), "#111316");
+
+    EXPECT_EQ(close(window), 0);
+    EXPECT_EQ(stderr_of_show(), "");
+    // Nothing is saved or applied on the way out.
+    EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/vorlen/defaults.json")));
+    EXPECT_FALSE(read_file(tmp_.file("commands.log")).has_value());
+}
+
+TEST_F(WindowTest, ApplyClickWritesTheDefaultsAndTheAssociations) {
+    start_show(app_env());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    click(window, kApplyX, kButtonsY);
+    const std::string defaults = tmp_.file("config/vorlen/defaults.json");
+    const std::string mimeapps = tmp_.file("config/mimeapps.list");
+    for (int i = 0; i < 100 && !std::filesystem::exists(mimeapps); ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(read_file(defaults), std::optional<std::string>("{\n  \"version\": 1\n}\n"));
+    const auto associations = read_file(mimeapps);
+    ASSERT_TRUE(associations.has_value());
+    EXPECT_NE(associations->find("[Default Applications]"), std::string::npos);
+    EXPECT_NE(associations->find("application/pdf=org.pwmt.zathura.desktop"), std::string::npos)
+        << *associations;
+    EXPECT_EQ(close(window), 0);
+}
+
+TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
+    for (const bool apply : {false, true}) {
+        SCOPED_TRACE(apply ? "apply" : "close");
+        std::filesystem::remove_all(tmp_.file("config"));
+        start_show(app_env());
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        click(window, kToggleX, kButtonsY);  // Show all: the catalogue's terminals
+        click(window, kTerminalPickerX, kTerminalPickerY);
+        // The list opens below the picker at its first entry (the default, kitty); the third
+        // entry is alacritty, the catalogue's second terminal.
+        click(window, kTerminalPickerX, kTerminalPickerY + 10 + 8 + 17 * 2 + 6);
+        if (apply) {
+            click(window, kApplyX, kButtonsY);
+            const std::string defaults = tmp_.file("config/vorlen/defaults.json");
+            for (int i = 0; i < 100 && !std::filesystem::exists(defaults); ++i) {
+                std::this_thread::sleep_for(50ms);
+            }
+            const auto saved = read_file(defaults);
+            ASSERT_TRUE(saved.has_value());
+            EXPECT_NE(saved->find("\"terminal\": \"alacritty\""), std::string::npos) << *saved;
+        }
+        EXPECT_EQ(close(window), 0);
+        if (!apply) {
+            EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/vorlen/defaults.json")));
+            EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/mimeapps.list")));
+        }
+    }
+}
+
+TEST_F(WindowTest, StylesheetColourShowsOnScreen) {
+    // The sibling calendar's cached theme is read last and wins.
+    tmp_.write("cache/vorlen-calendar/theme.css", "@define-color vorlen_accent #ff00ff;\n");
+    start_show(app_env());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    const std::string shot = screenshot(window, "selector-en-magenta.png");
+    // At least the Apply button's fill (110 x 26) is the accent.
+    EXPECT_GT(pixels_of(shot, "#FF00FF"), 2000);
+    EXPECT_EQ(close(window), 0);
+}
+
+TEST_F(WindowTest, ScreenshotsInBothLanguagesAndThemes) {
+    struct Case {
+        const char* lang;
+        const char* theme;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"pt_BR.UTF-8", "", "selector-pt-dark.png"},
+        {"en_US.UTF-8", "vorlen-light-dawn", "selector-en-light.png"},
+        {"pt_BR.UTF-8", "vorlen-light-dawn", "selector-pt-light.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(tmp_.file("config"));
+        if (*c.theme != '\0') tmp_.write("config/vorlen/.active-theme", c.theme);
+        start_show(app_env(c.lang));
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const std::string shot = screenshot(window, c.file);
+        const std::string background = pixel(shot, 340, 600);
+        ASSERT_EQ(background.size(), 7u);
+        const int red = std::stoi(background.substr(1, 2), nullptr, 16);
+        if (*c.theme != '\0') {
+            EXPECT_GT(red, 0xC0) << background;
+        } else {
+            EXPECT_LT(red, 0x40) << background;
+        }
+        EXPECT_EQ(close(window), 0);
+    }
+}
+
+TEST_F(WindowTest, DisplayWithoutServerGivesTheGuiError) {
+    int free_number = 239;
+    while (free_number > 100 && !display_free(free_number)) --free_number;
+    std::vector<std::string> env =
+        with_variable(app_env(), "DISPLAY", ":" + std::to_string(free_number));
+    start_show(env);
+    EXPECT_EQ(wait_for(app_, 10s), 1);
+    app_ = -1;
+    EXPECT_TRUE(stderr_of_show().starts_with("vorlen-default-apps: GUI error: "))
+        << stderr_of_show();
+
+    // An empty WAYLAND_DISPLAY is a session too; nothing answers it here.
+    std::erase_if(env, [](const std::string& var) { return var.starts_with("DISPLAY="); });
+    env.push_back("WAYLAND_DISPLAY=");
+    std::filesystem::create_directory(tmp_.file("runtime"));
+    chmod(tmp_.file("runtime").c_str(), 0700);
+    env.push_back("XDG_RUNTIME_DIR=" + tmp_.file("runtime"));
+    env = with_variable(env, "LANG", "pt_BR.UTF-8");
+    start_show(env);
+    EXPECT_EQ(wait_for(app_, 10s), 1);
+    app_ = -1;
+    EXPECT_TRUE(stderr_of_show().starts_with("vorlen-default-apps: erro na interface: "))
+        << stderr_of_show();
+}
+
+}  // namespace
+}  // namespace vorlen
