@@ -1,0 +1,128 @@
+#!/bin/bash
+# The selector's start-up time, peak memory and idle cost under Xvfb, beside a minimal
+# SDL2 + OpenGL 3 + ImGui program of the same window size that draws one empty frame.
+#
+#   bench/gui/run.sh [build-folder]     (default: build-bench, configured as Release)
+#
+# Start-up is the time from the start of the process to its first frame on screen (the first
+# return of SDL_GL_SwapWindow, logged by a preloaded shim), the median of several runs. Peak
+# memory is VmHWM once the window has settled. Idle: frames drawn and CPU time used during
+# 10 seconds without input.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build-bench}
+runs=${RUNS:-7}
+idle_seconds=${IDLE_SECONDS:-10}
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "building (Release) in $build ..." >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLEN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target vorlen-default-apps >/dev/null
+# shellcheck disable=SC2046
+g++ -std=c++20 -O2 "$root/bench/gui/minimal.cpp" -o "$work/minimal" \
+    $(pkg-config --cflags --libs imgui sdl2) -lGL
+gcc -O2 -shared -fPIC "$root/bench/gui/frame_log.c" -o "$work/frame_log.so" -ldl
+
+# An Xvfb of our own on a free display number.
+display=""
+for n in $(seq 150 250); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
+    xvfb_pid=""
+done
+[ -n "$display" ] || { echo "no Xvfb" >&2; exit 1; }
+
+mkdir -p "$work/home" "$work/bin"
+now_ns() { local t=$EPOCHREALTIME; echo $(( ${t%.*} * 1000000000 + 10#${t#*.} * 1000 )); }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hwm_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+
+# start NAME COMMAND...: runs the program in the background; sets app_pid and start_ns.
+start() {
+    local log=$work/$1.frames
+    rm -f "$log"
+    shift
+    start_ns=$(now_ns)
+    env -i HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_CACHE_HOME="$work/home/.cache" PATH="$work/bin:/usr/bin:/bin" LANG=en_US.UTF-8 \
+        DISPLAY="$display" BENCH_FRAME_LOG="$log" LD_PRELOAD="$work/frame_log.so" \
+        "$@" >/dev/null 2>&1 &
+    app_pid=$!
+}
+wait_first_frame() {
+    local log=$1
+    for _ in $(seq 1000); do
+        [ -s "$log" ] && { head -n1 "$log"; return; }
+        sleep 0.01
+    done
+    echo "no frame" >&2; exit 1
+}
+stop() { kill -TERM "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""; }
+
+declare -A first_ms hwm idle_frames idle_cpu
+measure() {
+    local name=$1; shift
+    local times=() peak=0
+    for _ in $(seq "$runs"); do
+        start "$name" "$@"
+        local first
+        first=$(wait_first_frame "$work/$name.frames")
+        times+=($(( (first - start_ns) / 1000000 )))
+        sleep 1
+        local h
+        h=$(hwm_kib "$app_pid")
+        (( h > peak )) && peak=$h
+        stop
+    done
+    first_ms[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+    hwm[$name]=$peak
+
+    # Idle: no input for a while; count frames and CPU time.
+    start "$name" "$@"
+    wait_first_frame "$work/$name.frames" >/dev/null
+    sleep 1
+    local frames0 cpu0
+    frames0=$(wc -l < "$work/$name.frames"); cpu0=$(cpu_ticks "$app_pid")
+    sleep "$idle_seconds"
+    idle_frames[$name]=$(( $(wc -l < "$work/$name.frames") - frames0 ))
+    idle_cpu[$name]=$(( $(cpu_ticks "$app_pid") - cpu0 ))
+    stop
+}
+
+measure minimal "$work/minimal"
+measure show "$build/vorlen-default-apps" show
+
+tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
+printf '\n%-28s %18s %16s %18s %18s\n' "program" "first frame (ms)" "peak RSS (MiB)" \
+    "idle frames (${idle_seconds}s)" "idle CPU (ms)"
+for name in minimal show; do
+    label=$name
+    [ "$name" = minimal ] && label="minimal SDL2+GL3+ImGui"
+    [ "$name" = show ] && label="vorlen-default-apps show"
+    printf '%-28s %18s %16.1f %18s %18s\n' "$label" "${first_ms[$name]}" \
+        "$(echo "${hwm[$name]} / 1024" | bc -l)" "${idle_frames[$name]}" \
+        "$(( ${idle_cpu[$name]} * tick_ms ))"
+done
+time_ratio=$(echo "${first_ms[show]} / ${first_ms[minimal]}" | bc -l)
+mem_ratio=$(echo "${hwm[show]} / ${hwm[minimal]}" | bc -l)
+verdict() { if [ "$(echo "$1 <= $2" | bc -l)" = 1 ]; then echo ok; else echo OVER; fi; }
+printf '\nstart-up ratio %.2f (target <= 1.5: %s), memory ratio %.2f (target <= 1.3: %s)\n' \
+    "$time_ratio" "$(verdict "$time_ratio" 1.5)" "$mem_ratio" "$(verdict "$mem_ratio" 1.3)"
+printf 'idle: %s frames and %s ms CPU for show (target: 0 and 0)\n' "${idle_frames[show]}" \
+    "$(( ${idle_cpu[show]} * tick_ms ))"
