@@ -453,5 +453,55 @@ TEST_F(WindowTest, DisplayWithoutServerGivesTheGuiError) {
         << stderr_of_show();
 }
 
+// Wayland: weston runs nested in the Xvfb as an X11 client (its headless back end offers no
+// input seat, which SDL does not survive) and the selector gets only WAYLAND_DISPLAY.
+TEST_F(WindowTest, WaylandSessionShowsTheWindow) {
+    const std::string runtime = tmp_.file("runtime");
+    std::filesystem::create_directory(runtime);
+    chmod(runtime.c_str(), 0700);
+    const pid_t weston =
+        spawn({"weston", "--backend=x11-backend.so", "--width=1200", "--height=1000",
+               "--socket=vorlen-test", "--idle-time=0"},
+              with_variable(with_variable(current_environment(), "DISPLAY", display_),
+                            "XDG_RUNTIME_DIR", runtime),
+              tmp_.file("weston.out"), tmp_.file("weston.err"));
+    if (weston < 0) GTEST_SKIP() << "no weston";
+    const auto stop_weston = [&] {
+        kill(weston, SIGTERM);
+        if (!wait_for(weston, 5s)) kill(weston, SIGKILL);
+    };
+    for (int i = 0; i < 250 && !std::filesystem::exists(runtime + "/vorlen-test"); ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    if (!std::filesystem::exists(runtime + "/vorlen-test")) {
+        stop_weston();
+        FAIL() << "weston did not start: " << read_file(tmp_.file("weston.err")).value_or("");
+    }
+
+    tmp_.write("cache/vorlen-calendar/theme.css", "@define-color vorlen_accent #ff00ff;\n");
+    std::vector<std::string> env = app_env();
+    std::erase_if(env, [](const std::string& var) { return var.starts_with("DISPLAY="); });
+    env.push_back("WAYLAND_DISPLAY=vorlen-test");
+    env.push_back("XDG_RUNTIME_DIR=" + runtime);
+    start_show(env);
+
+    // The compositor, the only X client on the screen, shows what it composes: wait for the
+    // accent to appear.
+    const std::string shot = build_dir() + "/selector-wayland.png";
+    long accent = 0;
+    for (int i = 0; i < 40 && accent < 2000 && still_running(app_); ++i) {
+        std::this_thread::sleep_for(250ms);
+        if (tool({"import", "-window", "root", shot}).status == 0) {
+            accent = pixels_of(shot, "#FF00FF");
+        }
+    }
+    EXPECT_GT(accent, 2000) << stderr_of_show();
+    // SDL turns SIGTERM into a quit request: the window closes and show ends normally.
+    kill(app_, SIGTERM);
+    EXPECT_EQ(wait_for(app_, 10s), 0) << stderr_of_show();
+    app_ = -1;
+    stop_weston();
+}
+
 }  // namespace
 }  // namespace vorlen

@@ -41,7 +41,7 @@ TEST_F(Cli, UnknownCommandsGetADiagnosticAndTheShortHelp) {
         std::string word;
         std::string shown;
     };
-    // Exact, case-sensitive words only; "show" stays unknown until the selector joins.
+    // Exact, case-sensitive words only.
     const std::vector<Case> cases = {
         {"List", "List"},
         {"list ", "list "},
@@ -51,7 +51,6 @@ TEST_F(Cli, UnknownCommandsGetADiagnosticAndTheShortHelp) {
         {"-v", "-v"},
         {"--Version", "--Version"},
         {"", ""},
-        {"show", "show"},
         {"\xff"
          "list",
          "\xEF\xBF\xBD"
