@@ -184,9 +184,20 @@ class Window {
         update_fonts();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // ImGui 1.86 activates with Space only; Enter works the focused button or picker too.
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        if (keys[SDL_SCANCODE_RETURN] != 0 || keys[SDL_SCANCODE_KP_ENTER] != 0) {
+            ImGui::GetIO().NavInputs[ImGuiNavInput_Activate] = 1.0f;
+        }
         ImGui::NewFrame();
         selector_frame(app);
         ImGui::Render();
+        // The grid's panel takes the keyboard from the start, so Tab reaches the pickers
+        // without a click first.
+        if (!focused_) {
+            ImGui::SetWindowFocus("central");
+            focused_ = true;
+        }
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
         glViewport(0, 0, width, height);
@@ -202,11 +213,26 @@ class Window {
     SDL_GLContext context_ = nullptr;
     FontFiles font_files_;
     float font_scale_ = 0.0f;
+    bool focused_ = false;
 };
 
 // Frames drawn after each batch of events: ImGui counts a click on the frame after the press,
 // and a popup opened by a frame appears on the next one.
 constexpr int kFramesPerBatch = 3;
+
+// ImGui 1.86 keeps only the state of a button or key, not its changes: a press and its release
+// taken before the same frame would cancel out. A frame is drawn after each of them.
+bool ends_batch(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return true;
+        default:
+            return false;
+    }
+}
 
 std::optional<std::string> run_window() {
     // SDL 2.26 has no hint for the application id; both the X11 WM_CLASS and the Wayland app id
@@ -222,18 +248,21 @@ std::optional<std::string> run_window() {
 
     // The loop sleeps in SDL_WaitEvent and never draws on its own: an idle window costs nothing.
     int frames_left = kFramesPerBatch;
-    for (;;) {
+    bool open = true;
+    // Takes one event; true when a frame must see it before the next event is taken.
+    const auto take = [&](const SDL_Event& event) {
+        open = window.handle(event);
+        frames_left = kFramesPerBatch;
+        return ends_batch(event);
+    };
+    while (open) {
         SDL_Event event;
+        bool draw_now = false;
         if (frames_left == 0) {
             if (SDL_WaitEvent(&event) == 0) return sdl_error("cannot wait for events");
-            if (!window.handle(event)) break;
-            frames_left = kFramesPerBatch;
+            draw_now = take(event);
         }
-        bool open = true;
-        while (open && SDL_PollEvent(&event) != 0) {
-            open = window.handle(event);
-            frames_left = kFramesPerBatch;
-        }
+        while (open && !draw_now && SDL_PollEvent(&event) != 0) draw_now = take(event);
         if (!open) break;
         window.draw(app);
         --frames_left;
