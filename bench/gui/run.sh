@@ -32,21 +32,15 @@ g++ -std=c++20 -O2 "$root/bench/gui/minimal.cpp" -o "$work/minimal" \
     $(pkg-config --cflags --libs imgui sdl2) -lGL
 gcc -O2 -shared -fPIC "$root/bench/gui/frame_log.c" -o "$work/frame_log.so" -ldl
 
-# An Xvfb of our own on a free display number.
-display=""
-for n in $(seq 150 250); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 200); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.02
-    done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
-    xvfb_pid=""
+# An Xvfb of our own: it picks a free display number and writes it out once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 500); do
+    grep -q . "$work/display" 2>/dev/null && break
+    sleep 0.02
 done
-[ -n "$display" ] || { echo "no Xvfb" >&2; exit 1; }
+display=":$(head -n1 "$work/display" 2>/dev/null)"
+[ "$display" != ":" ] || { echo "no Xvfb" >&2; exit 1; }
 
 mkdir -p "$work/home" "$work/bin"
 now_ns() { local t=$EPOCHREALTIME; echo $(( ${t%.*} * 1000000000 + 10#${t#*.} * 1000 )); }

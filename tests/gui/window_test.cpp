@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -160,29 +161,47 @@ struct ToolResult {
 
 class WindowTest : public ::testing::Test {
   protected:
-    // One Xvfb for the suite, on the first display number that is free and starts.
+    // One Xvfb for the suite. It picks a free display number itself and writes it to a pipe
+    // once it accepts connections, so test processes running side by side never share one.
     static void SetUpTestSuite() {
-        for (int number = 140; number < 240 && display_.empty(); ++number) {
-            if (!display_free(number)) continue;
-            const std::string name = ":" + std::to_string(number);
-            const pid_t pid =
-                spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                      current_environment(), "/dev/null", "/dev/null");
-            if (pid < 0) return;  // no Xvfb at all
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            const auto deadline = std::chrono::steady_clock::now() + 10s;
-            while (still_running(pid) && std::chrono::steady_clock::now() < deadline &&
-                   !std::filesystem::exists(socket)) {
-                std::this_thread::sleep_for(20ms);
-            }
-            if (std::filesystem::exists(socket) && still_running(pid)) {
-                display_ = name;
-                xvfb_ = pid;
-            } else {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp", nullptr};
+        pid_t pid = -1;
+        const int error =
+            posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (error != 0) {
+            close(fds[0]);
+            return;
         }
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (number.find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline && poll(&ready, 1, 100) >= 0) {
+            char buffer[16];
+            if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            number.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+        xvfb_ = pid;
     }
 
     static void TearDownTestSuite() {
@@ -285,7 +304,7 @@ class WindowTest : public ::testing::Test {
     }
 
     // Closes the window as the window manager would and returns the exit status of show.
-    std::optional<int> close(unsigned long window) {
+    std::optional<int> close_window(unsigned long window) {
         EXPECT_TRUE(send_close_request(display_, window));
         const auto status = wait_for(app_, 10s);
         app_ = -1;
@@ -329,7 +348,7 @@ TEST_F(WindowTest, OpensWithTitleApplicationIdAndSizesAndClosesWithStatusZero) {
     // The default dark theme fills the grid's empty area with its near-black background.
     EXPECT_EQ(pixel(shot, 340, 600), "#111316");
 
-    EXPECT_EQ(close(window), 0);
+    EXPECT_EQ(close_window(window), 0);
     EXPECT_EQ(stderr_of_show(), "");
     // Nothing is saved or applied on the way out.
     EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/vorlen/defaults.json")));
@@ -352,7 +371,7 @@ TEST_F(WindowTest, ApplyClickWritesTheDefaultsAndTheAssociations) {
     EXPECT_NE(associations->find("[Default Applications]"), std::string::npos);
     EXPECT_NE(associations->find("application/pdf=org.pwmt.zathura.desktop"), std::string::npos)
         << *associations;
-    EXPECT_EQ(close(window), 0);
+    EXPECT_EQ(close_window(window), 0);
 }
 
 TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
@@ -377,7 +396,7 @@ TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
             ASSERT_TRUE(saved.has_value());
             EXPECT_NE(saved->find("\"terminal\": \"alacritty\""), std::string::npos) << *saved;
         }
-        EXPECT_EQ(close(window), 0);
+        EXPECT_EQ(close_window(window), 0);
         if (!apply) {
             EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/vorlen/defaults.json")));
             EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/mimeapps.list")));
@@ -394,7 +413,7 @@ TEST_F(WindowTest, StylesheetColourShowsOnScreen) {
     const std::string shot = screenshot(window, "selector-en-magenta.png");
     // At least the Apply button's fill (110 x 26) is the accent.
     EXPECT_GT(pixels_of(shot, "#FF00FF"), 2000);
-    EXPECT_EQ(close(window), 0);
+    EXPECT_EQ(close_window(window), 0);
 }
 
 TEST_F(WindowTest, ScreenshotsInBothLanguagesAndThemes) {
@@ -424,13 +443,14 @@ TEST_F(WindowTest, ScreenshotsInBothLanguagesAndThemes) {
         } else {
             EXPECT_LT(red, 0x40) << background;
         }
-        EXPECT_EQ(close(window), 0);
+        EXPECT_EQ(close_window(window), 0);
     }
 }
 
 TEST_F(WindowTest, DisplayWithoutServerGivesTheGuiError) {
-    int free_number = 239;
-    while (free_number > 100 && !display_free(free_number)) --free_number;
+    // Servers started with -displayfd take the low numbers; look for a free one far above.
+    int free_number = 990;
+    while (free_number > 500 && !display_free(free_number)) --free_number;
     std::vector<std::string> env =
         with_variable(app_env(), "DISPLAY", ":" + std::to_string(free_number));
     start_show(env);
