@@ -5,7 +5,8 @@
 #   bench/gui/run.sh [build-folder]     (default: build-bench, configured as Release)
 #
 # Start-up is the time from the start of the process to its first frame on screen (the first
-# return of SDL_GL_SwapWindow, logged by a preloaded shim), the median of several runs. Peak
+# return of SDL_GL_SwapWindow, logged by a preloaded shim), the median of several runs after
+# one warm-up run each. Peak
 # memory is VmHWM once the window has settled. Idle: frames drawn and CPU time used during
 # 10 seconds without input.
 set -euo pipefail
@@ -69,26 +70,26 @@ wait_first_frame() {
 }
 stop() { kill -TERM "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""; }
 
-declare -A first_ms hwm idle_frames idle_cpu
-measure() {
-    local name=$1; shift
-    local times=() peak=0
-    for _ in $(seq "$runs"); do
-        start "$name" "$@"
-        local first
-        first=$(wait_first_frame "$work/$name.frames")
-        times+=($(( (first - start_ns) / 1000000 )))
-        sleep 1
-        local h
-        h=$(hwm_kib "$app_pid")
-        (( h > peak )) && peak=$h
-        stop
-    done
-    first_ms[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-    hwm[$name]=$peak
-
-    # Idle: no input for a while; count frames and CPU time.
-    start "$name" "$@"
+declare -A times peak first_ms hwm idle_frames idle_cpu
+commands_minimal=("$work/minimal")
+commands_show=("$build/vorlen-default-apps" show)
+run_once() {
+    local name=$1 cmd
+    if [ "$name" = minimal ]; then cmd=("${commands_minimal[@]}"); else cmd=("${commands_show[@]}"); fi
+    start "$name" "${cmd[@]}"
+    local first
+    first=$(wait_first_frame "$work/$name.frames")
+    times[$name]="${times[$name]:-} $(( (first - start_ns) / 1000000 ))"
+    sleep 1
+    local h
+    h=$(hwm_kib "$app_pid")
+    (( h > ${peak[$name]:-0} )) && peak[$name]=$h
+    stop
+}
+idle() {
+    local name=$1 cmd
+    if [ "$name" = minimal ]; then cmd=("${commands_minimal[@]}"); else cmd=("${commands_show[@]}"); fi
+    start "$name" "${cmd[@]}"
     wait_first_frame "$work/$name.frames" >/dev/null
     sleep 1
     local frames0 cpu0
@@ -99,8 +100,17 @@ measure() {
     stop
 }
 
-measure minimal "$work/minimal"
-measure show "$build/vorlen-default-apps" show
+# One unmeasured run each warms the file and shader caches, as on a desktop in use; then the
+# two programs take turns, so a busy moment of the machine falls on both alike.
+run_once minimal; run_once show
+times=(); peak=()
+for _ in $(seq "$runs"); do run_once minimal; run_once show; done
+for name in minimal show; do
+    # shellcheck disable=SC2086
+    first_ms[$name]=$(printf '%s\n' ${times[$name]} | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+    hwm[$name]=${peak[$name]}
+    idle "$name"
+done
 
 tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
 printf '\n%-28s %18s %16s %18s %18s\n' "program" "first frame (ms)" "peak RSS (MiB)" \
