@@ -181,6 +181,23 @@ class ScreenTest : public ::testing::Test {
     static inline ImFontAtlas* atlas_ = nullptr;
 };
 
+// ImGui's built-in font lacks these; every font of the screen must draw them.
+TEST_F(ScreenTest, EveryFontHasTheDashesArrowEllipsisCheckMarkAndAccents) {
+    const ScreenFonts fonts = screen_fonts(*atlas_);
+    const ImFont* all[] = {fonts.body,      fonts.body_strong, fonts.mono,
+                           fonts.mono_weak, fonts.title,       fonts.name};
+    for (const ImFont* font : all) {
+        ASSERT_NE(font, nullptr);
+        for (ImWchar c : {0x2014, 0x2013, 0x2192, 0x2026, 0x2713, 0x00B7, 0x00E3, 0x00E7, 0x0153}) {
+            SCOPED_TRACE(int(c));
+            EXPECT_NE(font->FindGlyphNoFallback(c), nullptr);
+        }
+    }
+    EXPECT_FLOAT_EQ(fonts.title->FontSize, 17.0f);
+    EXPECT_FLOAT_EQ(fonts.name->FontSize, 13.0f);
+    EXPECT_FLOAT_EQ(fonts.mono_weak->FontSize, 11.0f);
+}
+
 TEST_F(ScreenTest, PanelsStayFixedAndTheGridScrollsInASmallWindow) {
     ImGui::GetIO().DisplaySize = ImVec2(560, 400);
     frame();
