@@ -228,11 +228,7 @@ void read_stylesheet_in(const std::string& path, ColorTable& table, std::vector<
 
     std::string_view text = *content;
     while (!text.empty()) {
-        const auto newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        line = trim_unicode_space(line);
+        const std::string_view line = trim_unicode_space(take_line(text));
 
         if (line.starts_with("@import url(")) {
             const auto target = import_target(line);
