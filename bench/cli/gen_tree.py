@@ -255,9 +255,11 @@ def main():
         written += 1
         i += 1
 
-    # Some files that are not desktop entries sit beside them, as on a real system.
-    with open(os.path.join(root, "usr/share/applications", "mimeinfo.cache"), "w") as f:
-        f.write("[MIME Cache]\ntext/plain=app31.desktop;\n")
+    # A file that is not a desktop entry sits beside them, as on a real system: an editor's
+    # backup copy, which every reader skips by its name.
+    with open(os.path.join(root, "usr/share/applications", "firefox.desktop~"), "w",
+              encoding="utf-8") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Old Firefox\nExec=firefox-old %u\n")
 
     bin_dir = os.path.join(root, "bin")
     os.makedirs(bin_dir, exist_ok=True)

@@ -1,7 +1,7 @@
 /* The floor of a desktop-entry scan: list the user's applications folder, then the applications
  * folder of every XDG_DATA_DIRS element, and open, read to the end and close every file whose
- * name ends in ".desktop", in listing order. Nothing is parsed. Prints the number of files and
- * bytes read, so the benchmark can check that it saw the whole tree. */
+ * name ends in ".desktop", in listing order. Nothing is parsed and nothing is kept. Prints the
+ * number of files and bytes read, so the benchmark can check that it saw the whole tree. */
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -30,8 +30,13 @@ static void read_folder(const char* base) {
         memcpy(file + folder_length + 1, entry->d_name, length + 1);
         int fd = open(file, O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
+        // A regular file gives less than asked only at its end, so a file smaller than the
+        // buffer takes one read.
         ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes_read += (unsigned long)n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+            bytes_read += (unsigned long)n;
+            if ((size_t)n < sizeof buffer) break;
+        }
         close(fd);
         ++files_read;
     }

@@ -25,7 +25,7 @@ LABELS = {
     "set": "set browser firefox",
     "trivial": "trivial C++ start",
     "get": "get",
-    "ref-gio-mime": "gio mime (reference)",
+    "ref-gio-mime": "gio mime TYPE APP (ref.)",
     "ref-update-desktop-database": "update-desktop-database (ref.)",
 }
 

@@ -97,8 +97,10 @@ peak_rss() {
 check() {
     local tree="$1" label="$2"
     shift 2
-    if ! run_env "$tree" "$@" >"$work/results/check.out" 2>"$work/results/check.err"; then
-        echo "bench: '$label' failed (status $?):" >&2
+    local status=0
+    run_env "$tree" "$@" >"$work/results/check.out" 2>"$work/results/check.err" || status=$?
+    if ((status != 0)); then
+        echo "bench: '$label' failed (status $status):" >&2
         head -n 5 "$work/results/check.err" >&2
         return 1
     fi
@@ -129,7 +131,7 @@ for n in $sizes; do
         names+=(set)
     fi
     if command -v gio >/dev/null; then
-        cmds+=("$(command -v gio) mime x-scheme-handler/https")
+        cmds+=("$(command -v gio) mime x-scheme-handler/https firefox.desktop")
         names+=(ref-gio-mime)
     fi
     if command -v update-desktop-database >/dev/null; then
