@@ -26,16 +26,16 @@ struct ParsedDesktopFile {
     bool operator==(const ParsedDesktopFile&) const = default;
 };
 
-ParsedDesktopFile parse_desktop_file(std::string_view text);
+[[nodiscard]] ParsedDesktopFile parse_desktop_file(std::string_view text);
 
 // Cuts an Exec value into words: quotes, backslashes inside quotes, and a "%" that ends the cut.
-std::vector<std::string> split_exec_words(std::string_view exec);
+[[nodiscard]] std::vector<std::string> split_exec_words(std::string_view exec);
 
 // The program an Exec value starts, past "env" and VAR=value words; none for sh and /bin/sh.
-std::optional<std::string> exec_program(std::string_view exec);
+[[nodiscard]] std::optional<std::string> exec_program(std::string_view exec);
 
 // The user's folder first, then the system's, in listing order; the first entry added under a
 // file name wins. Never fails: what cannot be read is left out.
-std::vector<DesktopEntry> scan_desktop_entries();
+[[nodiscard]] std::vector<DesktopEntry> scan_desktop_entries();
 
 }  // namespace vorlen

@@ -24,19 +24,21 @@ struct InstalledApp {
 
 // Whether the name is an executable regular file: as a path when it holds "/", else in a PATH
 // folder. Only the permission bits are looked at.
-bool is_on_path(std::string_view name);
+[[nodiscard]] bool is_on_path(std::string_view name);
 
 // The last path component (the last piece between slashes that is neither empty nor "."); none
 // when the path ends in ".." or has no such piece.
-std::optional<std::string_view> last_path_component(std::string_view path);
+[[nodiscard]] std::optional<std::string_view> last_path_component(std::string_view path);
 
 // The first entry in scan order whose program is the id or ends in the id as its last component.
-const DesktopEntry* find_desktop_entry(std::string_view id, std::span<const DesktopEntry> entries);
+[[nodiscard]] const DesktopEntry* find_desktop_entry(std::string_view id,
+                                                     std::span<const DesktopEntry> entries);
 
 // The installed catalogue programs of a category, sorted by name byte for byte (stable).
-std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries);
+[[nodiscard]] std::vector<InstalledApp> installed_apps(Category category,
+                                                       std::span<const DesktopEntry> entries);
 
 // Whether any program of that text is installed: on PATH, or started by a desktop entry.
-bool is_installed(std::string_view program, std::span<const DesktopEntry> entries);
+[[nodiscard]] bool is_installed(std::string_view program, std::span<const DesktopEntry> entries);
 
 }  // namespace vorlen

@@ -35,8 +35,8 @@ std::string home_dir() {
     if (const char* home = std::getenv("HOME")) return home;
     // Without HOME, settings must not land in a world-writable folder that another user could
     // prepare for us: ask the user database first.
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                  entry->pw_dir[0] != '\0') {
+    if (const passwd* entry = getpwuid(getuid());
+        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] != '\0') {
         return entry->pw_dir;
     }
     return "/tmp";
@@ -48,6 +48,7 @@ std::string config_home() {
 }
 
 std::string app_config_dir() {
+    // Unlike the XDG variables, the program's own override counts whenever it is set.
     if (const char* value = std::getenv("VORLEN_CONFIG_HOME")) return join_path(value, "vorlen");
     return join_path(config_home(), "vorlen");
 }

@@ -51,15 +51,24 @@ struct ThemeState {
     Palette palette;
 };
 
-// Computes the paths (the resources folder as given, the built-in one by default), then loads.
+// Computes the paths, sets the not-loaded mark and the fallback palette, then reloads. The
+// first form uses "/etc/vorlen-default-apps" and the built-in resources folder; the second takes
+// both folders (tests point them at temporary folders).
 ThemeState load_theme();
 ThemeState load_theme(const std::string& system_folder, const std::string& resources_folder);
 
+// Reads the four stylesheets again and replaces the palette and the stamps.
+
 void reload_palette(ThemeState& theme);
+// The five watched files: active-theme file, style file, theme file, the named theme's own file
+// (missing while no name is set), the calendar's theme.
 std::vector<FileStamp> stamp_theme_files(const ThemeState& theme);
+// True before the first load or when any stamp differs from the files on disk.
 bool theme_changed(const ThemeState& theme);
 
-// Adds the definitions of one stylesheet (and what it imports) to the table.
+// Adds the definitions of one stylesheet (and what it imports) to the table. A path already on
+// the import chain is not imported again; nesting stops at 32 imports and one reading at 512
+// files, for imports that reach the same file through ever longer paths.
 void read_stylesheet(const std::string& path, ColorTable& table, std::vector<std::string>& chain);
 
 }  // namespace vorlen

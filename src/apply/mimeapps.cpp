@@ -1,0 +1,342 @@
+#include "apply/mimeapps.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "catalog/unicode.h"
+#include "paths/file_io.h"
+#include "paths/paths.h"
+
+namespace vorlen {
+namespace {
+
+// The MIME types of each category that opens files or links, in the order new association lines
+// are written. text/html stands in both the text editor and the browser lists: whichever of the
+// two is applied last owns it.
+constexpr std::string_view k_text_editor[] = {
+    "application/ecmascript",
+    "application/javascript",
+    "application/json",
+    "application/sql",
+    "application/toml",
+    "application/xml",
+    "application/x-shellscript",
+    "application/x-toml",
+    "application/x-yaml",
+    "inode/x-empty",
+    "text/css",
+    "text/csv",
+    "text/html",
+    "text/javascript",
+    "text/markdown",
+    "text/plain",
+    "text/rust",
+    "text/x-c",
+    "text/x-c++src",
+    "text/x-chdr",
+    "text/x-csrc",
+    "text/x-go",
+    "text/x-java",
+    "text/x-log",
+    "text/x-lua",
+    "text/x-makefile",
+    "text/x-markdown",
+    "text/x-python",
+    "text/x-readme",
+    "text/x-script",
+    "text/x-shellscript",
+    "text/x-toml",
+    "text/x-yaml",
+    "text/xml",
+};
+
+constexpr std::string_view k_browser[] = {
+    "x-scheme-handler/http",
+    "x-scheme-handler/https",
+    "text/html",
+};
+
+constexpr std::string_view k_image_viewer[] = {
+    "image/avif",
+    "image/bmp",
+    "image/gif",
+    "image/heic",
+    "image/heif",
+    "image/jp2",
+    "image/jpeg",
+    "image/jxl",
+    "image/png",
+    "image/svg+xml",
+    "image/tiff",
+    "image/vnd.adobe.photoshop",
+    "image/vnd.microsoft.icon",
+    "image/vnd.radiance",
+    "image/webp",
+    "image/x-canon-cr2",
+    "image/x-canon-cr3",
+    "image/x-dds",
+    "image/x-exr",
+    "image/x-fuji-raf",
+    "image/x-icon",
+    "image/x-nikon-nef",
+    "image/x-olympus-orf",
+    "image/x-panasonic-rw2",
+    "image/x-portable-anymap",
+    "image/x-portable-bitmap",
+    "image/x-portable-graymap",
+    "image/x-portable-pixmap",
+    "image/x-sony-arw",
+    "image/x-tga",
+    "image/x-xbitmap",
+    "image/x-xpixmap",
+};
+
+constexpr std::string_view k_pdf_viewer[] = {
+    "application/acrobat", "application/pdf",     "application/vnd.ms-xpsdocument",
+    "application/x-bzpdf", "application/x-gzpdf", "application/x-pdf",
+    "application/x-xps",   "image/vnd.djvu",      "image/vnd.djvu+multipage",
+    "image/vnd.pdf",
+};
+
+constexpr std::string_view k_video_player[] = {
+    "application/sdp",
+    "application/smil",
+    "application/streamingmedia",
+    "application/vnd.apple.mpegurl",
+    "application/vnd.ms-asf",
+    "application/x-cue",
+    "application/x-matroska",
+    "video/3gpp",
+    "video/3gpp2",
+    "video/annodex",
+    "video/divx",
+    "video/dv",
+    "video/fli",
+    "video/flv",
+    "video/mp2t",
+    "video/mp4",
+    "video/mp4v-es",
+    "video/mpeg",
+    "video/msvideo",
+    "video/ogg",
+    "video/quicktime",
+    "video/vnd.mpegurl",
+    "video/vnd.rn-realvideo",
+    "video/webm",
+    "video/x-flv",
+    "video/x-m4v",
+    "video/x-matroska",
+    "video/x-mpeg",
+    "video/x-ms-asf",
+    "video/x-ms-wmv",
+    "video/x-msvideo",
+    "video/x-ogm",
+    "video/x-theora",
+    "video/x-theora+ogg",
+};
+
+constexpr std::string_view k_audio_player[] = {
+    "application/ogg",
+    "audio/aac",
+    "audio/ac3",
+    "audio/annodex",
+    "audio/basic",
+    "audio/flac",
+    "audio/m4a",
+    "audio/mp2",
+    "audio/mp4",
+    "audio/mpeg",
+    "audio/ogg",
+    "audio/opus",
+    "audio/vnd.rn-realaudio",
+    "audio/wav",
+    "audio/webm",
+    "audio/x-aac",
+    "audio/x-aiff",
+    "audio/x-ape",
+    "audio/x-flac",
+    "audio/x-m4a",
+    "audio/x-matroska",
+    "audio/x-mpeg",
+    "audio/x-ms-wma",
+    "audio/x-musepack",
+    "audio/x-opus+ogg",
+    "audio/x-vorbis+ogg",
+    "audio/x-wav",
+    "audio/x-wavpack",
+};
+
+constexpr std::string_view k_archive[] = {
+    "application/bzip2",
+    "application/gzip",
+    "application/vnd.debian.binary-package",
+    "application/vnd.rar",
+    "application/x-7z-compressed-tar",
+    "application/x-7z-compressed",
+    "application/x-archive",
+    "application/x-bzip",
+    "application/x-bzip2",
+    "application/x-bzip2-compressed-tar",
+    "application/x-compress",
+    "application/x-compressed-tar",
+    "application/x-cpio",
+    "application/x-gzip",
+    "application/x-lha",
+    "application/x-lzip",
+    "application/x-lzip-compressed-tar",
+    "application/x-lzma",
+    "application/x-lzma-compressed-tar",
+    "application/x-lzop",
+    "application/x-lzop-compressed-tar",
+    "application/x-rar",
+    "application/x-rar-compressed",
+    "application/x-rpm",
+    "application/x-tar",
+    "application/x-xar",
+    "application/x-xz",
+    "application/x-xz-compressed-tar",
+    "application/zstd",
+    "application/zip",
+};
+
+constexpr std::string_view k_default_header = "[Default Applications]";
+
+// Lines at "\n", a "\r" right before it dropped; a last line without "\n" counts.
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) {
+            lines.push_back(text);
+            break;
+        }
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool is_header(std::string_view line) {
+    std::string_view trimmed = trim_unicode_space(line);
+    return !trimmed.empty() && trimmed.front() == '[';
+}
+
+// The key of an association line: the text before the first "=", trimmed; none without "=".
+std::optional<std::string_view> line_key(std::string_view line) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return trim_unicode_space(line.substr(0, eq));
+}
+
+bool is_pair_key(std::string_view key, std::span<const MimePair> pairs) {
+    return std::any_of(pairs.begin(), pairs.end(),
+                       [key](const MimePair& pair) { return pair.mime_type == key; });
+}
+
+}  // namespace
+
+std::span<const std::string_view> mime_types(Category category) {
+    switch (category) {
+        case Category::text_editor:
+            return k_text_editor;
+        case Category::browser:
+            return k_browser;
+        case Category::image_viewer:
+            return k_image_viewer;
+        case Category::pdf_viewer:
+            return k_pdf_viewer;
+        case Category::video_player:
+            return k_video_player;
+        case Category::audio_player:
+            return k_audio_player;
+        case Category::archive:
+            return k_archive;
+        case Category::terminal:
+        case Category::file_manager:
+        case Category::terminal_editor:
+        case Category::launcher:
+            break;
+    }
+    return {};
+}
+
+bool has_mime_types(Category category) { return !mime_types(category).empty(); }
+
+std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair> pairs) {
+    const std::vector<std::string_view> lines = split_lines(old_text);
+
+    // The first [Default Applications] header opens the section; any later header closes it.
+    std::size_t begin = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (is_header(lines[i]) && trim_unicode_space(lines[i]) == k_default_header) {
+            begin = i;
+            break;
+        }
+    }
+    std::size_t end = begin;
+    if (begin < lines.size()) {
+        end = begin + 1;
+        while (end < lines.size() && !is_header(lines[end])) ++end;
+    }
+
+    // The new section: the header, the lines that name none of the pairs' types, then the pairs.
+    std::vector<std::string> section;
+    section.emplace_back(k_default_header);
+    std::vector<std::string_view> keys;  // the keys standing in the new section
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        std::optional<std::string_view> key = line_key(lines[i]);
+        if (key && is_pair_key(*key, pairs)) continue;
+        section.emplace_back(lines[i]);
+        if (key) keys.push_back(*key);
+    }
+    for (const MimePair& pair : pairs) {
+        if (std::find(keys.begin(), keys.end(), pair.mime_type) != keys.end()) continue;
+        section.push_back(pair.mime_type + "=" + pair.desktop_id + ";");
+        keys.push_back(pair.mime_type);
+    }
+
+    // Everything outside the section stays in place; without a section the new one goes last.
+    std::string out;
+    out.reserve(old_text.size() + section.size() * 48);
+    auto add = [&out](std::string_view line) {
+        out.append(line);
+        out.push_back('\n');
+    };
+    const std::size_t before = std::min(begin, lines.size());
+    for (std::size_t i = 0; i < before; ++i) add(lines[i]);
+    for (const std::string& line : section) add(line);
+    for (std::size_t i = end; i < lines.size(); ++i) add(lines[i]);
+    return out;
+}
+
+MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs) {
+    MimeWriteResult result;
+    result.path = join_path(config_home(), "mimeapps.list");
+
+    // A missing file is an empty one. A file that is there but cannot be read must not be
+    // replaced by a text built from nothing: its other sections and entries would be lost.
+    std::string old_text;
+    std::error_code read_error;
+    if (std::optional<std::string> content = read_whole_file(result.path, &read_error)) {
+        old_text = std::move(*content);
+    } else if (read_error != std::errc::no_such_file_or_directory) {
+        result.error = read_error;
+        return result;
+    }
+
+    const std::string new_text = rewrite_mimeapps(old_text, pairs);
+    if (new_text == old_text) return result;
+
+    // A folder that cannot be created shows up as the write's own error.
+    const std::size_t slash = result.path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        (void)create_folders(result.path.substr(0, slash));
+    }
+    result.error = replace_file(result.path, new_text);
+    result.written = !result.error;
+    return result;
+}
+
+}  // namespace vorlen

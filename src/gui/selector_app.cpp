@@ -1,0 +1,179 @@
+#include "gui/selector_app.h"
+
+#include <utility>
+#include <variant>
+
+#include "apply/apply.h"
+#include "apply/commands.h"
+#include "apply/mimeapps.h"
+#include "catalog/lang.h"
+#include "detect/installed.h"
+#include "paths/file_io.h"
+#include "paths/paths.h"
+
+namespace vorlen {
+namespace {
+
+// Pieces of the picker labels and of the status message.
+constexpr TextPair kSystemDefault{"xdg (padrão do sistema)", "xdg (system default)"};
+constexpr TextPair kDefaultMark{"padrão", "default"};
+constexpr TextPair kSuiteMark{"padrão Vorlen", "Vorlen default"};
+constexpr TextPair kMissingMark{"não instalado", "not installed"};
+constexpr TextPair kCategoriesUpdated{"categorias atualizadas", "categories updated"};
+constexpr TextPair kSynced{"Associações de arquivo sincronizadas.", "File associations synced."};
+
+// An em dash with a blank on each side, and a middle dot likewise.
+constexpr std::string_view kDash = " \u2014 ";
+constexpr std::string_view kErrorSeparator = " \u00b7 ";
+constexpr std::string_view kCheckMark = "\u2713";
+
+std::string join(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view piece : pieces) text += piece;
+    return text;
+}
+
+std::vector<OptionRow> build_options(Category category, std::span<const DesktopEntry> entries,
+                                     bool show_all) {
+    const std::vector<InstalledApp> installed = installed_apps(category, entries);
+    const std::string_view builtin = builtin_default(category);
+    auto is_installed_id = [&](std::string_view id) {
+        for (const InstalledApp& app : installed) {
+            if (app.id == id) return true;
+        }
+        return false;
+    };
+
+    std::vector<OptionRow> rows;
+    if (category == Category::browser) rows.push_back({"", std::string(localized(kSystemDefault))});
+
+    for (const InstalledApp& app : installed) {
+        std::string label = join({app.name, " (", app.id, ")"});
+        if (app.id == builtin) label += join({kDash, localized(kDefaultMark)});
+        rows.push_back({app.id, std::move(label)});
+    }
+
+    if (!builtin.empty() && !is_installed_id(builtin)) {
+        std::string label = join({builtin, kDash, localized(kSuiteMark)});
+        if (show_all) label += join({" (", localized(kMissingMark), ")"});
+        rows.push_back({std::string(builtin), std::move(label)});
+    }
+
+    if (show_all) {
+        for (const CatalogEntry& entry : catalog_entries(category)) {
+            if (is_installed_id(entry.id)) continue;
+            std::string label =
+                join({entry.name, " (", entry.id, ")", kDash, localized(kMissingMark)});
+            if (entry.id == builtin) label += join({kDash, localized(kSuiteMark)});
+            rows.push_back({std::string(entry.id), std::move(label)});
+        }
+    }
+    return rows;
+}
+
+SelectorApp assemble(AppState saved, ThemeState theme) {
+    SelectorApp app;
+    app.saved = std::move(saved);
+    app.theme = std::move(theme);
+    app.status_text.clear();
+    app.status_is_error = false;
+    app.show_all = false;
+    app.rebuild();
+    return app;
+}
+
+}  // namespace
+
+SelectorApp SelectorApp::create() {
+    AppState saved = AppState::load();
+    return assemble(std::move(saved), load_theme());
+}
+
+SelectorApp SelectorApp::create(ThemeState theme) {
+    return assemble(AppState::load(), std::move(theme));
+}
+
+void SelectorApp::rebuild() {
+    entries = scan_desktop_entries();
+    for (Category category : kAllCategories) {
+        const std::size_t i = category_index(category);
+        // Picks that were never applied are dropped; saved choices are untouched.
+        std::string effective = saved.effective(category);
+        pending[i] = effective;
+        applied[i] = std::move(effective);
+        options[i] = build_options(category, entries, show_all);
+    }
+}
+
+std::string SelectorApp::selected_text(Category category) const {
+    const std::string& choice = pending[category_index(category)];
+    if (choice.empty()) return std::string(localized(kSystemDefault));
+    for (const OptionRow& row : options[category_index(category)]) {
+        if (row.id == choice) return row.label;
+    }
+    return choice;
+}
+
+void SelectorApp::apply_choices() {
+    // Record what changed in the saved state. A pick of the built-in default is stored as no
+    // choice, so a later change of the built-in default reaches the user.
+    std::vector<Category> changed;
+    for (Category category : kAllCategories) {
+        const std::size_t i = category_index(category);
+        const std::string_view builtin = builtin_default(category);
+        const std::string choice = pending[i].empty() ? std::string(builtin) : pending[i];
+        if (choice == applied[i]) continue;
+        if (choice != builtin) {
+            saved.set(category, choice);
+        } else if (saved.choice(category).has_value()) {
+            saved.set(category, "");
+        }
+        applied[i] = choice;
+        changed.push_back(category);
+    }
+
+    if (const std::error_code error = saved.save()) {
+        status_text = join({defaults_json_path(), ": ", os_error_text(error)});
+        status_is_error = true;
+        return;
+    }
+
+    // Every MIME category with a chosen program is synchronised on each Apply, changed or not.
+    std::vector<std::string> errors;
+    bool something_applied = false;
+    for (Category category : kAllCategories) {
+        const std::string& choice = pending[category_index(category)];
+        if (choice.empty() || !has_mime_types(category)) continue;
+        const ApplyResult result = apply_default(category, choice, entries);
+        if (const auto* message = std::get_if<std::string>(&result)) {
+            errors.push_back(join({category_key(category), ": ", *message}));
+            continue;
+        }
+        something_applied = true;
+        // The associations could not be written: the user must not be told all went well.
+        const ApplyReport& report = std::get<ApplyReport>(result);
+        if (report.mimeapps_error_path) {
+            errors.push_back(join({category_key(category), ": ", *report.mimeapps_error_path, ": ",
+                                   os_error_text(report.mimeapps_error)}));
+        }
+    }
+    if (!changed.empty() && !something_applied) (void)reload_compositor();
+
+    if (!errors.empty()) {
+        status_text.clear();
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            if (i > 0) status_text += kErrorSeparator;
+            status_text += errors[i];
+        }
+        status_is_error = true;
+    } else if (!changed.empty()) {
+        status_text = join(
+            {std::to_string(changed.size()), " ", localized(kCategoriesUpdated), " ", kCheckMark});
+        status_is_error = false;
+    } else {
+        status_text = std::string(localized(kSynced));
+        status_is_error = false;
+    }
+}
+
+}  // namespace vorlen

@@ -1,0 +1,334 @@
+#include "detect/desktop_entry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace vorlen {
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct ExecCase {
+    std::string exec;
+    Words words;
+    std::optional<std::string> program;
+};
+
+TEST(ExecWords, CutsWordsAndFindsTheProgram) {
+    const std::vector<ExecCase> cases = {
+        {"env GDK_BACKEND=x11 /usr/bin/firefox %u",
+         {"env", "GDK_BACKEND=x11", "/usr/bin/firefox"},
+         "/usr/bin/firefox"},
+        {"\"/opt/My App/bin/app\" --new-window",
+         {"/opt/My App/bin/app", "--new-window"},
+         "/opt/My App/bin/app"},
+        {"kitty --single-instance", {"kitty", "--single-instance"}, "kitty"},
+        {"env FOO=1 /usr/bin/mpv --player-operation-mode=pseudo-gui -- %U",
+         {"env", "FOO=1", "/usr/bin/mpv", "--player-operation-mode=pseudo-gui", "--"},
+         "/usr/bin/mpv"},
+        // env as a path, and assignments without env, are passed over too.
+        {"/usr/bin/env A=1 B=2 vlc --x=1", {"/usr/bin/env", "A=1", "B=2", "vlc", "--x=1"}, "vlc"},
+        {"A=1 code", {"A=1", "code"}, "code"},
+        {"myenv run", {"myenv", "run"}, "myenv"},
+        {"env A=1", {"env", "A=1"}, std::nullopt},
+        // A shell starts no program of its own.
+        {"sh -c \"exec foo --bar\"", {"sh", "-c", "exec foo --bar"}, std::nullopt},
+        {"/bin/sh -c 'foo'", {"/bin/sh", "-c", "foo"}, std::nullopt},
+        {"env X=1 sh -c foo", {"env", "X=1", "sh", "-c", "foo"}, std::nullopt},
+        {"'sh' -c foo", {"sh", "-c", "foo"}, std::nullopt},
+        {"/usr/bin/sh -c foo", {"/usr/bin/sh", "-c", "foo"}, "/usr/bin/sh"},
+        // Empty values and blanks.
+        {"", {}, std::nullopt},
+        {" \t ", {}, std::nullopt},
+        {"  a   b\tc  ", {"a", "b", "c"}, "a"},
+        // Quotes: not part of the word, can join a word, hold the other quote and blanks.
+        {"foo\"bar baz\"qux", {"foobar bazqux"}, "foobar bazqux"},
+        {"'it''s' x", {"its", "x"}, "its"},
+        {"\"it's\" 'say \"hi\"'", {"it's", "say \"hi\""}, "it's"},
+        {"\"\" app ''", {"app"}, "app"},
+        {"'' \"\"", {}, std::nullopt},
+        // Backslash: kept outside quotes, escapes the next character inside them.
+        {"a\\ b", {"a\\", "b"}, "a\\"},
+        {"\"a\\\"b\" c", {"a\"b", "c"}, "a\"b"},
+        {"\"a\\\\b\"", {"a\\b"}, "a\\b"},
+        {"\"a\\%b\" c", {"a%b", "c"}, "a%b"},
+        {"'\\é'", {"é"}, "é"},
+        {"app \"abc\\", {"app", "abc"}, "app"},
+        {"app \"abc\\  ", {"app", "abc"}, "app"},
+        // "%" ends the cutting, inside or outside quotes.
+        {"app --x %f more words", {"app", "--x"}, "app"},
+        {"app ab%cd ef", {"app", "ab"}, "app"},
+        {"\"ab%cd\" ef", {"ab"}, "ab"},
+        {"%f app", {}, std::nullopt},
+        // A quote that never closes runs to the end (trailing blanks are trimmed first).
+        {"app \"two words  ", {"app", "two words"}, "app"},
+        // Unicode white space separates words outside quotes and is kept inside them.
+        {"app\u00A0--x\u2003y", {"app", "--x", "y"}, "app"},
+        {"\u3000app\u2028", {"app"}, "app"},
+        {"\"a\u00A0b\" c", {"a\u00A0b", "c"}, "a\u00A0b"},
+        {"caf\u00E9 --x", {"caf\u00E9", "--x"}, "caf\u00E9"},
+        {"app\u200Bx", {"app\u200Bx"}, "app\u200Bx"},  // zero width space is not white space
+    };
+    for (const ExecCase& c : cases) {
+        SCOPED_TRACE("exec: [" + c.exec + "]");
+        EXPECT_EQ(split_exec_words(c.exec), c.words);
+        EXPECT_EQ(exec_program(c.exec), c.program);
+    }
+}
+
+TEST(ExecWords, InvalidBytesAreKeptAsCharacters) {
+    EXPECT_EQ(split_exec_words("a\xff b \"c\xc3\""), (Words{"a\xff", "b", "c\xc3"}));
+}
+
+struct ParseCase {
+    std::string name;
+    std::string text;
+    ParsedDesktopFile expected;
+};
+
+ParsedDesktopFile parsed(bool application, std::optional<std::string> name,
+                         std::optional<std::string> exec) {
+    return ParsedDesktopFile{application, std::move(name), std::move(exec)};
+}
+
+TEST(DesktopFileParser, ReadsTheDesktopEntryGroup) {
+    const std::vector<ParseCase> cases = {
+        {"plain", "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox %u\n",
+         parsed(true, "Firefox", "firefox %u")},
+        {"lines before the first header are ignored",
+         "Type=Application\nName=Early\n[Desktop Entry]\nExec=x\n", parsed(false, {}, "x")},
+        {"other groups are ignored",
+         "[Desktop Entry]\nType=Application\nName=Browser\nExec=browser\n"
+         "[Desktop Action new-window]\nName=New Window\nExec=browser --new-window\nType=Link\n",
+         parsed(true, "Browser", "browser")},
+        {"a second Desktop Entry group is read again",
+         "[Desktop Entry]\nType=Application\n[Desktop Action x]\nName=Action\n"
+         "[Desktop Entry]\nName=Later\n",
+         parsed(true, "Later", {})},
+        {"Name[en] first wins", "[Desktop Entry]\nName[en]=English\nName=Plain\n",
+         parsed(false, "English", {})},
+        {"Name first wins", "[Desktop Entry]\nName=Plain\nName[en]=English\nName=Again\n",
+         parsed(false, "Plain", {})},
+        {"other localised names are ignored",
+         "[Desktop Entry]\nName[pt_BR]=Navegador\nName[en_GB]=Browser GB\nName=Browser\n",
+         parsed(false, "Browser", {})},
+        {"an empty name counts", "[Desktop Entry]\nName=\nName=Late\n", parsed(false, "", {})},
+        {"the last Exec wins", "[Desktop Entry]\nExec=first\nExec=second --x\n",
+         parsed(false, {}, "second --x")},
+        {"the last Type wins", "[Desktop Entry]\nType=Application\nType=Link\n",
+         parsed(false, {}, {})},
+        {"Type Link", "[Desktop Entry]\nType=Link\nName=L\n", parsed(false, "L", {})},
+        {"no Type", "[Desktop Entry]\nName=N\nExec=n\n", parsed(false, "N", "n")},
+        {"keys and values compare exactly",
+         "[Desktop Entry]\ntype=Application\nType=application\nNAME=x\nexec=y\n",
+         parsed(false, {}, {})},
+        {"the header compares exactly", "[desktop entry]\nType=Application\n",
+         parsed(false, {}, {})},
+        {"CRLF lines", "[Desktop Entry]\r\nType=Application\r\nName=A\r\nExec=a\r\n",
+         parsed(true, "A", "a")},
+        {"last line without line feed", "[Desktop Entry]\nType=Application\nExec=tail",
+         parsed(true, {}, "tail")},
+        {"comments and blank lines", "# c\n\n[Desktop Entry]\n  # Name=Hidden\n\t\nName=Shown\n",
+         parsed(false, "Shown", {})},
+        {"key and value are trimmed, split at the first equals sign",
+         "  [Desktop Entry]  \n Type = Application \nName =  A b  \nExec= env A=1 foo \n",
+         parsed(true, "A b", "env A=1 foo")},
+        {"a line without an equals sign is ignored", "[Desktop Entry]\nName\nName=Real\n",
+         parsed(false, "Real", {})},
+        {"escapes are not decoded", "[Desktop Entry]\nName=A\\sB\nExec=a\\sb\n",
+         parsed(false, "A\\sB", "a\\sb")},
+        {"Unicode white space is trimmed",
+         "\u00A0[Desktop Entry]\u2003\n\u3000Name\u2003=\u00A0Foo Bar\u00A0\n"
+         "Type=Application\u2029\n",
+         parsed(true, "Foo Bar", {})},
+        {"a header after Unicode white space in an ignored group",
+         "[Other]\n\u00A0[Desktop Entry]\nType=Application\n", parsed(true, {}, {})},
+        {"empty text", "", parsed(false, {}, {})},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedDesktopFile got = parse_desktop_file(c.text);
+        EXPECT_EQ(got.is_application, c.expected.is_application);
+        EXPECT_EQ(got.name, c.expected.name);
+        EXPECT_EQ(got.exec, c.expected.exec);
+    }
+}
+
+// A temporary tree with a user applications folder and two system ones.
+class DesktopScan : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env_.set("HOME", tmp_.path());
+        env_.set("XDG_DATA_HOME", tmp_.file("user"));
+        env_.set("XDG_DATA_DIRS", tmp_.file("sys1") + ":" + tmp_.file("sys2"));
+        env_.set("PATH", tmp_.file("bin"));
+    }
+
+    // Writes an application entry into user, sys1 or sys2.
+    std::string app(const std::string& folder, const std::string& file, const std::string& name,
+                    const std::string& exec) {
+        return tmp_.write(
+            folder + "/applications/" + file,
+            "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n");
+    }
+
+    static std::vector<std::string> ids(const std::vector<DesktopEntry>& entries) {
+        std::vector<std::string> out;
+        for (const DesktopEntry& entry : entries) out.push_back(entry.desktop_id);
+        return out;
+    }
+
+    static const DesktopEntry* by_id(const std::vector<DesktopEntry>& entries,
+                                     const std::string& id) {
+        for (const DesktopEntry& entry : entries) {
+            if (entry.desktop_id == id) return &entry;
+        }
+        return nullptr;
+    }
+
+    testing::TempDir tmp_;
+    testing::EnvGuard env_;
+};
+
+TEST_F(DesktopScan, NoFoldersGiveNothing) { EXPECT_TRUE(scan_desktop_entries().empty()); }
+
+TEST_F(DesktopScan, BuildsEntriesFromFiles) {
+    app("user", "firefox.desktop", "Firefox", "env MOZ=1 /usr/bin/firefox %u");
+    tmp_.write("user/applications/noname.desktop", "[Desktop Entry]\nType=Application\n");
+    app("user", "shell.desktop", "Shell", "sh -c 'x'");
+    app("user", ".desktop", "Bare", "bare");
+
+    std::vector<DesktopEntry> entries = scan_desktop_entries();
+    std::sort(entries.begin(), entries.end(), [](const DesktopEntry& a, const DesktopEntry& b) {
+        return a.desktop_id < b.desktop_id;
+    });
+    const std::vector<DesktopEntry> expected = {
+        {".desktop", "Bare", "bare"},
+        {"firefox.desktop", "Firefox", "/usr/bin/firefox"},
+        {"noname.desktop", "noname.desktop", std::nullopt},
+        {"shell.desktop", "Shell", std::nullopt},
+    };
+    EXPECT_EQ(entries, expected);
+}
+
+TEST_F(DesktopScan, UserFolderComesFirstAndWins) {
+    app("sys1", "editor.desktop", "System Editor", "/usr/bin/editor");
+    app("sys2", "viewer.desktop", "Viewer", "viewer");
+    app("user", "editor.desktop", "My Editor", "/home/me/bin/editor");
+
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    EXPECT_EQ(ids(entries), (std::vector<std::string>{"editor.desktop", "viewer.desktop"}));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "My Editor");
+    EXPECT_EQ(entries[0].program, "/home/me/bin/editor");
+}
+
+TEST_F(DesktopScan, SameFolderTwiceGivesNoDuplicates) {
+    env_.set("XDG_DATA_DIRS", tmp_.file("sys1") + ":" + tmp_.file("sys1"));
+    app("sys1", "a.desktop", "A", "a");
+    EXPECT_EQ(ids(scan_desktop_entries()), (std::vector<std::string>{"a.desktop"}));
+}
+
+TEST_F(DesktopScan, SkippedFilesDoNotHideLaterOnes) {
+    tmp_.write("user/applications/link.desktop", "[Desktop Entry]\nType=Link\nName=Link\n");
+    app("sys1", "link.desktop", "Real Link", "real-link");
+    tmp_.write("user/applications/notype.desktop", "[Desktop Entry]\nName=No Type\nExec=x\n");
+    app("sys1", "notype.desktop", "Typed", "typed");
+    tmp_.write("user/applications/latin1.desktop",
+               "[Desktop Entry]\nType=Application\nName=Caf\xe9\nExec=latin\n");
+    app("sys2", "latin1.desktop", "Cafe", "utf");
+
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_NE(by_id(entries, "link.desktop"), nullptr);
+    EXPECT_EQ(by_id(entries, "link.desktop")->name, "Real Link");
+    ASSERT_NE(by_id(entries, "notype.desktop"), nullptr);
+    EXPECT_EQ(by_id(entries, "notype.desktop")->name, "Typed");
+    ASSERT_NE(by_id(entries, "latin1.desktop"), nullptr);
+    EXPECT_EQ(by_id(entries, "latin1.desktop")->program, "utf");
+}
+
+TEST_F(DesktopScan, SkipsFilesThatAreNotUtf8) {
+    const std::vector<std::string> bad = {
+        "\xff",
+        "\x80",
+        "\xc3",
+        "\xc0\x80",
+        "\xc1\xbf",
+        "\xe0\x9f\xbf",
+        "\xed\xa0\x80",
+        "\xe2\x82",
+        "\xf0\x8f\xbf\xbf",
+        "\xf4\x90\x80\x80",
+        "\xf5\x80\x80\x80",
+        "\xf0\x9f\x98",
+        "\xc3\x28",
+        "\xe2\x28\xa1",
+    };
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        // Invalid bytes late in a long ASCII line, and at the very end of the file.
+        tmp_.write(
+            "user/applications/bad" + std::to_string(i) + ".desktop",
+            "[Desktop Entry]\nType=Application\nName=0123456789abcdefghij" + bad[i] + "\nExec=x\n");
+        tmp_.write("user/applications/end" + std::to_string(i) + ".desktop",
+                   "[Desktop Entry]\nType=Application\nExec=x\nName=a" + bad[i]);
+    }
+    tmp_.write("user/applications/good.desktop",
+               "[Desktop Entry]\nType=Application\nName=\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"
+               "\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf\nExec=x\n");
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    EXPECT_EQ(ids(entries), (std::vector<std::string>{"good.desktop"}));
+}
+
+TEST_F(DesktopScan, SkipsNamesAndKindsThatDoNotQualify) {
+    app("user", "bad\xff.desktop", "Bad Name", "bad");
+    app("user", "upper.Desktop", "Upper", "upper");
+    app("user", "backup.desktop~", "Backup", "backup");
+    app("user", "sub/inner.desktop", "Inner", "inner");
+    // A folder whose name ends with .desktop, holding a file the scan must not see.
+    app("user", "folder.desktop/x.desktop", "In Folder", "x");
+    app("user", "good.desktop", "Good", "good");
+
+    EXPECT_EQ(ids(scan_desktop_entries()), (std::vector<std::string>{"good.desktop"}));
+}
+
+TEST_F(DesktopScan, FollowsSymbolicLinks) {
+    const std::string target = app("elsewhere", "real.txt", "Linked", "linked");
+    ASSERT_EQ(::mkdir(tmp_.file("user").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tmp_.file("user/applications").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(target.c_str(), tmp_.file("user/applications/linked.desktop").c_str()), 0);
+    ASSERT_EQ(::symlink(tmp_.file("missing").c_str(),
+                        tmp_.file("user/applications/dangling.desktop").c_str()),
+              0);
+
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    const std::vector<DesktopEntry> expected = {{"linked.desktop", "Linked", "linked"}};
+    EXPECT_EQ(entries, expected);
+}
+
+TEST_F(DesktopScan, PipeNamedLikeAnEntryIsSkippedWithoutBlocking) {
+    app("user", "good.desktop", "Good", "good");
+    ASSERT_EQ(::mkfifo(tmp_.file("user/applications/pipe.desktop").c_str(), 0644), 0);
+    EXPECT_EQ(ids(scan_desktop_entries()), (std::vector<std::string>{"good.desktop"}));
+}
+
+TEST_F(DesktopScan, ReadsLargeFilesWhole) {
+    std::string text = "[Desktop Entry]\nType=Application\n";
+    for (int i = 0; i < 20000; ++i) text += "Comment[x" + std::to_string(i) + "]=padding text\n";
+    text += "Exec=at-the-end\n";
+    tmp_.write("user/applications/big.desktop", text);
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].program, "at-the-end");
+}
+
+}  // namespace
+}  // namespace vorlen

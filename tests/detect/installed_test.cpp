@@ -1,0 +1,273 @@
+#include "detect/installed.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace vorlen {
+namespace {
+
+TEST(LastPathComponent, TakesTheLastCountedPiece) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"/usr/bin/kitty", "kitty"},
+        {"kitty", "kitty"},
+        {"/usr/bin/kitty/", "kitty"},
+        {"/usr/bin/kitty/.", "kitty"},
+        {"/usr/bin/kitty/./", "kitty"},
+        {"a//b", "b"},
+        {"a/../b", "b"},
+        {"foo..", "foo.."},
+        {"/opt/My App/bin/app", "app"},
+        {"/usr/..", std::nullopt},
+        {"/usr/../", std::nullopt},
+        {"..", std::nullopt},
+        {"/", std::nullopt},
+        {"//./", std::nullopt},
+        {".", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE("path: [" + path + "]");
+        const auto got = last_path_component(path);
+        EXPECT_EQ(got ? std::optional<std::string>(*got) : std::nullopt, expected);
+    }
+}
+
+TEST(FindDesktopEntry, MatchesTheProgramOrItsLastComponent) {
+    const std::vector<DesktopEntry> entries = {
+        {"none.desktop", "None", std::nullopt},    {"beta.desktop", "Beta", "/usr/bin/kitty-beta"},
+        {"up.desktop", "Up", "/usr/bin/kitty/.."}, {"first.desktop", "First", "/usr/bin/kitty"},
+        {"second.desktop", "Second", "kitty"},     {"mpv.desktop", "mpv", "mpv"},
+    };
+    const DesktopEntry* kitty = find_desktop_entry("kitty", entries);
+    ASSERT_NE(kitty, nullptr);
+    EXPECT_EQ(kitty->desktop_id, "first.desktop");
+
+    const DesktopEntry* mpv = find_desktop_entry("mpv", entries);
+    ASSERT_NE(mpv, nullptr);
+    EXPECT_EQ(mpv->desktop_id, "mpv.desktop");
+
+    EXPECT_EQ(find_desktop_entry("/usr/bin/kitty/..", entries)->desktop_id, "up.desktop");
+    EXPECT_EQ(find_desktop_entry("bin", entries), nullptr);
+    EXPECT_EQ(find_desktop_entry("foot", entries), nullptr);
+    EXPECT_EQ(find_desktop_entry("kitty", {}), nullptr);
+}
+
+// A temporary folder with PATH, HOME and the XDG folders pointed into it.
+class PathFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env_.set("HOME", tmp_.path());
+        env_.set("XDG_DATA_HOME", tmp_.file("data"));
+        env_.set("XDG_DATA_DIRS", tmp_.file("sysdata"));
+        env_.set("PATH", tmp_.file("bin"));
+        char cwd[PATH_MAX];
+        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+        cwd_ = cwd;
+    }
+    void TearDown() override { EXPECT_EQ(::chdir(cwd_.c_str()), 0); }
+
+    std::string file(const std::string& relpath, mode_t mode) {
+        const std::string path = tmp_.write(relpath, "#!/bin/true\n");
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        return path;
+    }
+
+    testing::TempDir tmp_;
+    testing::EnvGuard env_;
+    std::string cwd_;
+};
+
+using IsOnPath = PathFixture;
+
+TEST_F(IsOnPath, FindsExecutablesInPathFolders) {
+    file("bin/tool", 0755);
+    file("other/second", 0700);
+    env_.set("PATH", tmp_.file("missing") + ":" + tmp_.file("bin") + ":" + tmp_.file("other/"));
+    EXPECT_TRUE(is_on_path("tool"));
+    EXPECT_TRUE(is_on_path("second"));
+    EXPECT_FALSE(is_on_path("absent"));
+    EXPECT_FALSE(is_on_path(""));
+}
+
+TEST_F(IsOnPath, LooksAtTheExecuteBitsOnly) {
+    file("bin/plain", 0644);
+    file("bin/owner", 0744);
+    file("bin/group", 0614);
+    file("bin/other", 0601);
+    file("bin/noread", 0111);
+    ASSERT_EQ(::mkdir(tmp_.file("bin/folder").c_str(), 0755), 0);
+    EXPECT_FALSE(is_on_path("plain"));
+    EXPECT_TRUE(is_on_path("owner"));
+    EXPECT_TRUE(is_on_path("group"));
+    EXPECT_TRUE(is_on_path("other"));
+    EXPECT_TRUE(is_on_path("noread"));
+    EXPECT_FALSE(is_on_path("folder"));
+}
+
+TEST_F(IsOnPath, FollowsSymbolicLinks) {
+    const std::string exe = file("real/exe", 0755);
+    const std::string data = file("real/data", 0644);
+    file("bin/.keep", 0644);
+    ASSERT_EQ(::symlink(exe.c_str(), tmp_.file("bin/to-exe").c_str()), 0);
+    ASSERT_EQ(::symlink(data.c_str(), tmp_.file("bin/to-data").c_str()), 0);
+    ASSERT_EQ(::symlink(tmp_.file("real").c_str(), tmp_.file("bin/to-folder").c_str()), 0);
+    ASSERT_EQ(::symlink(tmp_.file("nowhere").c_str(), tmp_.file("bin/dangling").c_str()), 0);
+    EXPECT_TRUE(is_on_path("to-exe"));
+    EXPECT_FALSE(is_on_path("to-data"));
+    EXPECT_FALSE(is_on_path("to-folder"));
+    EXPECT_FALSE(is_on_path("dangling"));
+}
+
+TEST_F(IsOnPath, UnsetOrNonUtf8PathFindsNothing) {
+    file("bin/tool", 0755);
+    ASSERT_EQ(::chdir(tmp_.file("bin").c_str()), 0);
+    env_.unset("PATH");
+    EXPECT_FALSE(is_on_path("tool"));
+    env_.set("PATH", "/nonexistent\xff:" + tmp_.file("bin"));
+    EXPECT_FALSE(is_on_path("tool"));
+}
+
+TEST_F(IsOnPath, EmptyPiecesAreNotTheCurrentFolder) {
+    file("bin/tool", 0755);
+    ASSERT_EQ(::chdir(tmp_.file("bin").c_str()), 0);
+    for (const std::string& path :
+         std::vector<std::string>{"", ":", "::", ":" + tmp_.file("none") + ":"}) {
+        SCOPED_TRACE("PATH=[" + path + "]");
+        env_.set("PATH", path);
+        EXPECT_FALSE(is_on_path("tool"));
+    }
+}
+
+TEST_F(IsOnPath, NameWithSlashIsAPath) {
+    const std::string tool = file("elsewhere/tool", 0755);
+    file("bin/sub/tool", 0755);
+    ASSERT_EQ(::chdir("/"), 0);
+    EXPECT_TRUE(is_on_path(tool));
+    // PATH is not consulted for a name with a slash, even though PATH/sub/tool exists.
+    EXPECT_FALSE(is_on_path("sub/tool"));
+    ASSERT_EQ(::chdir(tmp_.file("elsewhere").c_str()), 0);
+    EXPECT_TRUE(is_on_path("./tool"));
+    file("elsewhere/plain", 0644);
+    EXPECT_FALSE(is_on_path(tmp_.file("elsewhere/plain")));
+    EXPECT_FALSE(is_on_path(tmp_.file("elsewhere")));
+}
+
+TEST_F(IsOnPath, NameWithNulByteIsNotFound) {
+    const std::string tool = file("bin/tool", 0755);
+    EXPECT_FALSE(is_on_path(std::string_view("tool\0x", 6)));
+    EXPECT_FALSE(is_on_path(tool + std::string("\0x", 2)));
+}
+
+using InstalledApps = PathFixture;
+
+TEST_F(InstalledApps, NothingInstalledGivesAnEmptyList) {
+    EXPECT_TRUE(installed_apps(Category::browser, {}).empty());
+}
+
+TEST_F(InstalledApps, PathOnlyProgramsTakeTheCatalogueData) {
+    file("bin/kitty", 0755);
+    file("bin/yazi", 0755);
+    EXPECT_EQ(
+        installed_apps(Category::terminal, {}),
+        (std::vector<InstalledApp>{{"kitty", "Kitty", "org.kitt.humans.kitty.desktop", false}}));
+    EXPECT_EQ(installed_apps(Category::file_manager, {}),
+              (std::vector<InstalledApp>{{"yazi", "Yazi", std::nullopt, true}}));
+}
+
+TEST_F(InstalledApps, DesktopEntryGivesNameAndDesktopId) {
+    file("bin/kitty", 0755);
+    const std::vector<DesktopEntry> entries = {
+        {"other.desktop", "Other", "/usr/bin/other"},
+        {"my-kitty.desktop", "My Kitty", "/usr/bin/kitty"},
+        {"late-kitty.desktop", "Late Kitty", "kitty"},
+        {"io.mpv.desktop", "Media Player",
+         exec_program("env FOO=1 /usr/bin/mpv --player-operation-mode=pseudo-gui -- %U")},
+    };
+    EXPECT_EQ(installed_apps(Category::terminal, entries),
+              (std::vector<InstalledApp>{{"kitty", "My Kitty", "my-kitty.desktop", false}}));
+    EXPECT_EQ(installed_apps(Category::video_player, entries),
+              (std::vector<InstalledApp>{{"mpv", "Media Player", "io.mpv.desktop", false}}));
+}
+
+TEST_F(InstalledApps, ShellEntriesMakeNothingInstalled) {
+    const std::vector<DesktopEntry> entries = {
+        {"a.desktop", "A", exec_program("sh -c mpv")},
+        {"b.desktop", "B", exec_program("/bin/sh -c \"vlc --x\"")},
+    };
+    EXPECT_TRUE(installed_apps(Category::video_player, entries).empty());
+}
+
+TEST_F(InstalledApps, SortsByUnsignedBytes) {
+    // Catalogue order is zathura, evince, okular, mupdf, qpdfview.
+    file("bin/zathura", 0755);
+    file("bin/mupdf", 0755);
+    file("bin/qpdfview", 0755);
+    std::vector<std::string> names;
+    for (const InstalledApp& app : installed_apps(Category::pdf_viewer, {}))
+        names.push_back(app.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"MuPDF", "Zathura", "qpdfview"}));
+
+    const std::vector<DesktopEntry> entries = {
+        {"z.desktop", "\u00C9mile", "zathura"},
+        {"e.desktop", "zeta", "evince"},
+        {"o.desktop", "zet", "okular"},
+    };
+    std::vector<std::string> ids;
+    for (const InstalledApp& app : installed_apps(Category::pdf_viewer, entries))
+        ids.push_back(app.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"mupdf", "qpdfview", "okular", "evince", "zathura"}));
+}
+
+TEST_F(InstalledApps, EqualNamesKeepCatalogueOrder) {
+    const std::vector<DesktopEntry> entries = {
+        {"q.desktop", "Viewer", "qpdfview"}, {"o.desktop", "Viewer", "okular"},
+        {"m.desktop", "Viewer", "mupdf"},    {"e.desktop", "Viewer", "evince"},
+        {"z.desktop", "Viewer", "zathura"},
+    };
+    std::vector<std::string> ids;
+    for (const InstalledApp& app : installed_apps(Category::pdf_viewer, entries))
+        ids.push_back(app.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"zathura", "evince", "okular", "mupdf", "qpdfview"}));
+}
+
+using IsInstalled = PathFixture;
+
+TEST_F(IsInstalled, PathAndAbsolutePaths) {
+    file("bin/tool", 0755);
+    const std::string local = file("local/bin/mytool", 0755);
+    const std::string plain = file("local/bin/plain", 0644);
+    EXPECT_TRUE(is_installed("tool", {}));
+    EXPECT_TRUE(is_installed(local, {}));
+    EXPECT_FALSE(is_installed("mytool", {}));
+    EXPECT_FALSE(is_installed(plain, {}));
+    EXPECT_FALSE(is_installed("", {}));
+}
+
+TEST_F(IsInstalled, MatchesProgramsOfEntriesByShortForm) {
+    const std::vector<DesktopEntry> entries = {
+        {"none.desktop", "None", std::nullopt},
+        {"weird.desktop", "Weird", "/usr/bin/weird-app"},
+        {"bare.desktop", "Bare", "bare"},
+        {"up.desktop", "Up", "/opt/.."},
+    };
+    EXPECT_TRUE(is_installed("weird-app", entries));
+    EXPECT_TRUE(is_installed("/usr/bin/weird-app", entries));
+    EXPECT_TRUE(is_installed("/somewhere/else/weird-app", entries));
+    EXPECT_TRUE(is_installed("/opt/bin/bare/", entries));
+    EXPECT_TRUE(is_installed("/opt/..", entries));
+    EXPECT_FALSE(is_installed("weird", entries));
+    EXPECT_FALSE(is_installed("/usr/bin/", entries));
+    EXPECT_FALSE(is_installed("..", entries));
+    EXPECT_FALSE(is_installed("None", entries));
+}
+
+}  // namespace
+}  // namespace vorlen

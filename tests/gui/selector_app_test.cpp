@@ -1,0 +1,448 @@
+#include "gui/selector_app.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apply/mimeapps.h"
+#include "paths/file_io.h"
+#include "paths/paths.h"
+#include "test_support.h"
+
+namespace vorlen {
+namespace {
+
+using testing::EnvGuard;
+using testing::read_file;
+using testing::TempDir;
+
+constexpr Category kMimeCategories[] = {
+    Category::text_editor,  Category::browser,      Category::image_viewer, Category::pdf_viewer,
+    Category::video_player, Category::audio_player, Category::archive,
+};
+
+std::size_t idx(Category category) { return category_index(category); }
+
+// A temporary home with its own XDG folders, a PATH holding only logging stand-ins for the
+// outside commands, and English texts unless a test asks for Portuguese.
+class SelectorAppTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env_.set("HOME", tmp_.file("home"));
+        env_.set("XDG_CONFIG_HOME", tmp_.file("home/.config"));
+        env_.set("XDG_STATE_HOME", tmp_.file("home/.local/state"));
+        env_.set("XDG_DATA_HOME", tmp_.file("home/.local/share"));
+        env_.set("XDG_DATA_DIRS", tmp_.file("system/share"));
+        env_.set("XDG_CACHE_HOME", tmp_.file("home/.cache"));
+        env_.set("PATH", tmp_.file("bin"));
+        env_.unset("VORLEN_CONFIG_HOME");
+        env_.unset("LC_ALL");
+        env_.unset("LC_MESSAGES");
+        env_.unset("LANGUAGE");
+        env_.set("LANG", "en_US.UTF-8");
+        for (const char* name : {"xdg-settings", "hyprctl", "notify-send"}) {
+            add_program(name,
+                        std::string("#!/bin/sh\n{ printf '%s' '") + name +
+                            "'; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> '" +
+                            log_path() + "'\n");
+        }
+    }
+
+    std::string log_path() const { return tmp_.file("commands.log"); }
+
+    // The stand-ins' runs, one line each: the name and every argument in brackets.
+    std::vector<std::string> logged() const {
+        std::vector<std::string> lines;
+        const std::string text = read_file(log_path()).value_or("");
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    std::size_t count_logged(std::string_view prefix) const {
+        const auto lines = logged();
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& l) { return l.starts_with(prefix); }));
+    }
+
+    // An executable on the temporary PATH, which makes a catalogue program installed.
+    void add_program(const std::string& name, const std::string& script = "#!/bin/sh\nexit 0\n") {
+        const std::string path = tmp_.write("bin/" + name, script);
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
+
+    void write_defaults(const std::string& json) {
+        tmp_.write("home/.config/vorlen/defaults.json", json);
+    }
+
+    std::optional<std::string> defaults_file() const {
+        return read_file(tmp_.file("home/.config/vorlen/defaults.json"));
+    }
+
+    std::string mimeapps_path() const { return tmp_.file("home/.config/mimeapps.list"); }
+
+    SelectorApp make_app() const {
+        return SelectorApp::create(load_theme(tmp_.file("no-system-theme"), VORLEN_RESOURCES_DIR));
+    }
+
+    TempDir tmp_;
+    EnvGuard env_;
+};
+
+TEST_F(SelectorAppTest, FreshSystemOffersOnlyTheBuiltInDefaults) {
+    const SelectorApp app = make_app();
+
+    EXPECT_EQ(app.status_text, "");
+    EXPECT_FALSE(app.status_is_error);
+    EXPECT_FALSE(app.show_all);
+    EXPECT_EQ(app.options[idx(Category::browser)],
+              (std::vector<OptionRow>{{"", "xdg (system default)"}}));
+    EXPECT_EQ(app.pending[idx(Category::browser)], "");
+    EXPECT_EQ(app.selected_text(Category::browser), "xdg (system default)");
+
+    for (Category category : kAllCategories) {
+        if (category == Category::browser) continue;
+        SCOPED_TRACE(category_key(category));
+        const std::string builtin(builtin_default(category));
+        EXPECT_EQ(app.options[idx(category)],
+                  (std::vector<OptionRow>{{builtin, builtin + " — Vorlen default"}}));
+        EXPECT_EQ(app.pending[idx(category)], builtin);
+        EXPECT_EQ(app.applied[idx(category)], builtin);
+        EXPECT_EQ(app.selected_text(category), builtin + " — Vorlen default");
+    }
+}
+
+TEST_F(SelectorAppTest, InstalledProgramsAreListedByNameWithTheDefaultMarked) {
+    add_program("kitty");
+    add_program("foot");
+    add_program("alacritty");
+    tmp_.write("home/.local/share/applications/firefox.desktop",
+               "[Desktop Entry]\nType=Application\nName=Firefox Web Browser\n"
+               "Exec=/usr/bin/firefox %u\n");
+    const SelectorApp app = make_app();
+
+    EXPECT_EQ(app.options[idx(Category::terminal)], (std::vector<OptionRow>{
+                                                        {"alacritty", "Alacritty (alacritty)"},
+                                                        {"foot", "Foot (foot)"},
+                                                        {"kitty", "Kitty (kitty) — default"},
+                                                    }));
+    EXPECT_EQ(app.selected_text(Category::terminal), "Kitty (kitty) — default");
+    EXPECT_EQ(app.options[idx(Category::browser)],
+              (std::vector<OptionRow>{{"", "xdg (system default)"},
+                                      {"firefox", "Firefox Web Browser (firefox)"}}));
+    // Installing a browser does not make it the choice: the desktop still decides.
+    EXPECT_EQ(app.pending[idx(Category::browser)], "");
+}
+
+TEST_F(SelectorAppTest, ShowAllAddsTheCatalogueAndOffersAMissingDefaultTwice) {
+    add_program("foot");
+    SelectorApp app = make_app();
+    app.show_all = true;
+    app.rebuild();
+
+    const auto& terminal = app.options[idx(Category::terminal)];
+    // foot installed, the suite row for kitty, then the ten other catalogue programs.
+    ASSERT_EQ(terminal.size(), 12u);
+    EXPECT_EQ(terminal[0], (OptionRow{"foot", "Foot (foot)"}));
+    EXPECT_EQ(terminal[1], (OptionRow{"kitty", "kitty — Vorlen default (not installed)"}));
+    EXPECT_EQ(terminal[2], (OptionRow{"kitty", "Kitty (kitty) — not installed — Vorlen default"}));
+    EXPECT_EQ(terminal[3], (OptionRow{"alacritty", "Alacritty (alacritty) — not installed"}));
+    EXPECT_EQ(terminal[11], (OptionRow{"st", "st (st) — not installed"}));
+    EXPECT_EQ(std::count_if(terminal.begin(), terminal.end(),
+                            [](const OptionRow& row) { return row.id == "foot"; }),
+              1);
+    // The picker shows the first of the two rows that carry the pending id.
+    EXPECT_EQ(app.selected_text(Category::terminal), "kitty — Vorlen default (not installed)");
+
+    const auto& browser = app.options[idx(Category::browser)];
+    ASSERT_EQ(browser.size(), 15u);
+    EXPECT_EQ(browser[0], (OptionRow{"", "xdg (system default)"}));
+    EXPECT_EQ(browser[1], (OptionRow{"firefox", "Firefox (firefox) — not installed"}));
+    EXPECT_EQ(browser[14], (OptionRow{"min", "Min (min) — not installed"}));
+}
+
+TEST_F(SelectorAppTest, ShowAllWithTheDefaultInstalledHasNoSuiteRow) {
+    add_program("kitty");
+    SelectorApp app = make_app();
+    app.show_all = true;
+    app.rebuild();
+
+    const auto& terminal = app.options[idx(Category::terminal)];
+    ASSERT_EQ(terminal.size(), 11u);
+    EXPECT_EQ(terminal[0], (OptionRow{"kitty", "Kitty (kitty) — default"}));
+    EXPECT_EQ(terminal[1], (OptionRow{"alacritty", "Alacritty (alacritty) — not installed"}));
+    EXPECT_EQ(std::count_if(terminal.begin(), terminal.end(),
+                            [](const OptionRow& row) { return row.id == "kitty"; }),
+              1);
+}
+
+TEST_F(SelectorAppTest, SelectedTextFollowsThePendingChoice) {
+    add_program("foot");
+    write_defaults("{\"terminal_editor\": \"my-editor\", \"browser\": \"firefox\"}");
+    SelectorApp app = make_app();
+
+    struct Case {
+        Category category;
+        std::string pending;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {Category::terminal, "foot", "Foot (foot)"},
+        {Category::terminal, "kitty", "kitty — Vorlen default"},
+        {Category::terminal, "not-a-program", "not-a-program"},
+        {Category::terminal_editor, "my-editor", "my-editor"},  // the saved unknown id
+        {Category::browser, "firefox", "firefox"},              // saved, not installed
+        {Category::browser, "", "xdg (system default)"},
+        {Category::launcher, "", "xdg (system default)"},
+    };
+    ASSERT_EQ(app.pending[idx(Category::terminal_editor)], "my-editor");
+    ASSERT_EQ(app.pending[idx(Category::browser)], "firefox");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(category_key(c.category)) + " = '" + c.pending + "'");
+        app.pending[idx(c.category)] = c.pending;
+        EXPECT_EQ(app.selected_text(c.category), c.shown);
+    }
+}
+
+TEST_F(SelectorAppTest, ApplyOnAFreshSystemSyncsTheSixMimeDefaults) {
+    SelectorApp app = make_app();
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text, "File associations synced.");
+    EXPECT_FALSE(app.status_is_error);
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
+
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    ASSERT_TRUE(mimeapps.starts_with("[Default Applications]\n")) << mimeapps;
+    const std::pair<Category, std::string> written[] = {
+        {Category::image_viewer, "imv.desktop"},
+        {Category::pdf_viewer, "org.pwmt.zathura.desktop"},
+        {Category::video_player, "mpv.desktop"},
+        {Category::audio_player, "audacious.desktop"},
+        {Category::archive, "xarchiver.desktop"},
+        {Category::text_editor, "mousepad.desktop"},
+    };
+    std::size_t lines = 1;
+    for (const auto& [category, desktop_id] : written) {
+        SCOPED_TRACE(category_key(category));
+        for (std::string_view mime : mime_types(category)) {
+            const std::string line = std::string(mime) + "=" + desktop_id + ";\n";
+            EXPECT_NE(mimeapps.find(line), std::string::npos) << line;
+        }
+        lines += mime_types(category).size();
+    }
+    EXPECT_EQ(std::count(mimeapps.begin(), mimeapps.end(), '\n'), static_cast<long>(lines));
+    EXPECT_EQ(mimeapps.find("x-scheme-handler/"), std::string::npos);
+
+    EXPECT_EQ(count_logged("xdg-settings"), 0u);
+    EXPECT_EQ(count_logged("hyprctl [reload]"), 6u);
+    EXPECT_EQ(count_logged("notify-send"), 6u);
+}
+
+TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
+    write_defaults("{\"version\": 1, \"terminal\": \"foot\", \"image_viewer\": \"feh\"}");
+    SelectorApp app = make_app();
+    ASSERT_EQ(app.pending[idx(Category::terminal)], "foot");
+
+    app.pending[idx(Category::terminal)] = "kitty";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text, "1 categories updated ✓");
+    EXPECT_FALSE(app.status_is_error);
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"image_viewer\": \"feh\"\n}\n");
+    EXPECT_FALSE(app.saved.terminal.has_value());
+    EXPECT_EQ(app.applied[idx(Category::terminal)], "kitty");
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(mimeapps.find("image/png=feh.desktop;\n"), std::string::npos);
+}
+
+TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserWithoutTouchingItsAssociations) {
+    write_defaults("{\"browser\": \"firefox\"}");
+    tmp_.write("home/.config/mimeapps.list",
+               "[Default Applications]\nx-scheme-handler/http=firefox.desktop;\n");
+    SelectorApp app = make_app();
+    ASSERT_EQ(app.pending[idx(Category::browser)], "firefox");
+
+    app.pending[idx(Category::browser)] = "";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text, "1 categories updated ✓");
+    EXPECT_FALSE(app.status_is_error);
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
+    EXPECT_EQ(count_logged("xdg-settings"), 0u);
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(mimeapps.find("x-scheme-handler/http=firefox.desktop;\n"), std::string::npos);
+    EXPECT_EQ(mimeapps.find("x-scheme-handler/https="), std::string::npos);
+}
+
+TEST_F(SelectorAppTest, ThreeChangedCategoriesAreCountedThenASecondApplyIsASync) {
+    for (const char* name : {"foot", "firefox", "feh"}) add_program(name);
+    SelectorApp app = make_app();
+    app.pending[idx(Category::terminal)] = "foot";
+    app.pending[idx(Category::browser)] = "firefox";
+    app.pending[idx(Category::image_viewer)] = "feh";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text, "3 categories updated ✓");
+    EXPECT_FALSE(app.status_is_error);
+    EXPECT_EQ(defaults_file(),
+              "{\n  \"version\": 1,\n  \"terminal\": \"foot\",\n  \"browser\": \"firefox\",\n"
+              "  \"image_viewer\": \"feh\"\n}\n");
+    EXPECT_EQ(count_logged("xdg-settings [set] [default-web-browser] [firefox.desktop]"), 1u);
+    EXPECT_EQ(count_logged("hyprctl [reload]"), 7u);  // one per applied MIME category
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(mimeapps.find("x-scheme-handler/https=firefox.desktop;\n"), std::string::npos);
+    EXPECT_NE(mimeapps.find("image/png=feh.desktop;\n"), std::string::npos);
+
+    app.apply_choices();
+    EXPECT_EQ(app.status_text, "File associations synced.");
+    EXPECT_FALSE(app.status_is_error);
+}
+
+TEST_F(SelectorAppTest, ChangesOnlyOutsideMimeCategoriesStillReloadTheCompositorOnce) {
+    // Every MIME category fails, so nothing reloads the compositor but the fallback reload.
+    write_defaults(
+        "{\"text_editor\": \"x1\", \"image_viewer\": \"x2\", \"pdf_viewer\": \"x3\", "
+        "\"video_player\": \"x4\", \"audio_player\": \"x5\", \"archive\": \"x6\"}");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::launcher)] = "wofi";
+    app.apply_choices();
+
+    EXPECT_TRUE(app.status_is_error);
+    EXPECT_EQ(count_logged("hyprctl [reload]"), 1u);
+    EXPECT_EQ(count_logged("notify-send"), 0u);
+
+    // Nothing changed and nothing applied: no reload at all.
+    app.apply_choices();
+    EXPECT_EQ(count_logged("hyprctl [reload]"), 1u);
+}
+
+TEST_F(SelectorAppTest, SaveFailureIsShownAndNothingIsAppliedUntilItSucceeds) {
+    tmp_.write("home/.config/vorlen", "a file where the settings folder belongs");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::terminal)] = "foot";
+    app.apply_choices();
+
+    const std::error_code expected = AppState().save();
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(app.status_text,
+              tmp_.file("home/.config/vorlen/defaults.json") + ": " + os_error_text(expected));
+    EXPECT_TRUE(app.status_is_error);
+    EXPECT_TRUE(logged().empty());
+    EXPECT_FALSE(std::filesystem::exists(mimeapps_path()));
+    EXPECT_EQ(app.applied[idx(Category::terminal)], "foot");
+
+    std::filesystem::remove(tmp_.file("home/.config/vorlen"));
+    app.apply_choices();
+    EXPECT_EQ(app.status_text, "File associations synced.");
+    EXPECT_FALSE(app.status_is_error);
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
+    EXPECT_TRUE(std::filesystem::exists(mimeapps_path()));
+}
+
+TEST_F(SelectorAppTest, UnknownSavedIdsInMimeCategoriesAreReportedInCategoryOrder) {
+    write_defaults("{\"pdf_viewer\": \"weird-pdf\", \"text_editor\": \"my-editor\"}");
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.selected_text(Category::text_editor), "my-editor");
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text,
+              "text_editor: cannot apply text_editor: no .desktop id known for 'my-editor' · "
+              "pdf_viewer: cannot apply pdf_viewer: no .desktop id known for 'weird-pdf'");
+    EXPECT_TRUE(app.status_is_error);
+    // The other MIME categories were still applied.
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(mimeapps.find("image/png=imv.desktop;\n"), std::string::npos);
+    EXPECT_EQ(mimeapps.find("application/pdf="), std::string::npos);
+    EXPECT_EQ(count_logged("notify-send"), 4u);
+}
+
+TEST_F(SelectorAppTest, AMimeappsWriteFailureIsAnErrorForEachMimeCategory) {
+    // A folder where mimeapps.list belongs can be neither read nor replaced.
+    std::filesystem::create_directories(mimeapps_path());
+    SelectorApp app = make_app();
+    app.apply_choices();
+
+    EXPECT_TRUE(app.status_is_error);
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = app.status_text.find(" · ", start);
+        pieces.push_back(app.status_text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + std::string_view(" · ").size();
+    }
+    const char* keys[] = {"text_editor",  "image_viewer", "pdf_viewer",
+                          "video_player", "audio_player", "archive"};
+    ASSERT_EQ(pieces.size(), std::size(keys)) << app.status_text;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        const std::string prefix = std::string(keys[i]) + ": " + mimeapps_path() + ": ";
+        EXPECT_TRUE(pieces[i].starts_with(prefix)) << pieces[i];
+        EXPECT_GT(pieces[i].size(), prefix.size());
+    }
+}
+
+TEST_F(SelectorAppTest, RebuildDropsUnappliedPicksButKeepsSavedChoices) {
+    write_defaults("{\"terminal\": \"foot\"}");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::terminal)] = "alacritty";
+    app.pending[idx(Category::launcher)] = "wofi";
+    add_program("wofi");  // installed while the window is open
+
+    app.show_all = true;
+    app.rebuild();
+    EXPECT_EQ(app.pending[idx(Category::terminal)], "foot");
+    EXPECT_EQ(app.pending[idx(Category::launcher)], "rofi");
+    EXPECT_EQ(app.saved.terminal, "foot");
+    EXPECT_EQ(app.options[idx(Category::launcher)][0], (OptionRow{"wofi", "Wofi (wofi)"}));
+
+    app.show_all = false;
+    app.rebuild();
+    EXPECT_EQ(app.options[idx(Category::launcher)],
+              (std::vector<OptionRow>{{"wofi", "Wofi (wofi)"}, {"rofi", "rofi — Vorlen default"}}));
+    EXPECT_EQ(defaults_file(), "{\"terminal\": \"foot\"}");
+    EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
+    env_.set("LANG", "pt_BR.UTF-8");
+    add_program("kitty");
+    SelectorApp app = make_app();
+
+    EXPECT_EQ(app.options[idx(Category::browser)],
+              (std::vector<OptionRow>{{"", "xdg (padrão do sistema)"}}));
+    EXPECT_EQ(app.selected_text(Category::browser), "xdg (padrão do sistema)");
+    EXPECT_EQ(app.options[idx(Category::terminal)],
+              (std::vector<OptionRow>{{"kitty", "Kitty (kitty) — padrão"}}));
+    EXPECT_EQ(app.options[idx(Category::launcher)],
+              (std::vector<OptionRow>{{"rofi", "rofi — padrão Vorlen"}}));
+
+    app.show_all = true;
+    app.rebuild();
+    const auto& launcher = app.options[idx(Category::launcher)];
+    ASSERT_EQ(launcher.size(), 9u);
+    EXPECT_EQ(launcher[0], (OptionRow{"rofi", "rofi — padrão Vorlen (não instalado)"}));
+    EXPECT_EQ(launcher[1], (OptionRow{"rofi", "Rofi (rofi) — não instalado — padrão Vorlen"}));
+    EXPECT_EQ(launcher[2], (OptionRow{"wofi", "Wofi (wofi) — não instalado"}));
+
+    app.apply_choices();
+    EXPECT_EQ(app.status_text, "Associações de arquivo sincronizadas.");
+    app.pending[idx(Category::terminal)] = "foot";
+    app.pending[idx(Category::launcher)] = "wofi";
+    app.apply_choices();
+    EXPECT_EQ(app.status_text, "2 categorias atualizadas ✓");
+    EXPECT_FALSE(app.status_is_error);
+}
+
+}  // namespace
+}  // namespace vorlen

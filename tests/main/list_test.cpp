@@ -1,0 +1,157 @@
+// list: headers, markers, the id field, tags and suffixes, the none-detected line.
+
+#include <gtest/gtest.h>
+
+#include "main/cli_fixture.h"
+
+namespace vorlen::testing {
+namespace {
+
+class ListCommand : public CliFixture {};
+
+TEST_F(ListCommand, NothingInstalledAnywhere) {
+    const std::string english =
+        "[terminal (current)]\n  (none detected)\n"
+        "[file_manager (current)]\n  (none detected)\n"
+        "[text_editor (current)]\n  (none detected)\n"
+        "[terminal_editor (current)]\n  (none detected)\n"
+        "[browser (no default)]\n  (none detected)\n"
+        "[image_viewer (current)]\n  (none detected)\n"
+        "[pdf_viewer (current)]\n  (none detected)\n"
+        "[video_player (current)]\n  (none detected)\n"
+        "[audio_player (current)]\n  (none detected)\n"
+        "[archive (current)]\n  (none detected)\n"
+        "[launcher (current)]\n  (none detected)\n";
+    const std::string portuguese =
+        "[terminal (atual)]\n  (nenhum detectado)\n"
+        "[file_manager (atual)]\n  (nenhum detectado)\n"
+        "[text_editor (atual)]\n  (nenhum detectado)\n"
+        "[terminal_editor (atual)]\n  (nenhum detectado)\n"
+        "[browser (sem padrão)]\n  (nenhum detectado)\n"
+        "[image_viewer (atual)]\n  (nenhum detectado)\n"
+        "[pdf_viewer (atual)]\n  (nenhum detectado)\n"
+        "[video_player (atual)]\n  (nenhum detectado)\n"
+        "[audio_player (atual)]\n  (nenhum detectado)\n"
+        "[archive (atual)]\n  (nenhum detectado)\n"
+        "[launcher (atual)]\n  (nenhum detectado)\n";
+    for (TestLang lang : {TestLang::english, TestLang::portuguese}) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const CliOutput result = run({"list"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, lang == TestLang::portuguese ? portuguese : english);
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_FALSE(read_file(defaults_path())) << "list must not write the defaults file";
+}
+
+TEST_F(ListCommand, OptionLinesMarkTheEffectiveDefault) {
+    add_program("kitty");
+    add_program("foot");
+    add_desktop_entry("Alacritty.desktop", "Alacritty", "env WINIT=x11 /usr/bin/alacritty -e");
+    // Sorted by display name byte for byte; the desktop entry gives name and suffix.
+    const CliOutput result = run({"list", "terminal"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "[terminal (current)]\n"
+              "   alacritty            Alacritty (Alacritty.desktop)\n"
+              "   foot                 Foot (foot.desktop)\n"
+              " * kitty                Kitty (org.kitt.humans.kitty.desktop)\n"
+              "\n");
+    EXPECT_EQ(result.err, "");
+
+    save_defaults("{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
+    EXPECT_EQ(run({"list", "terminal"}).out,
+              "[terminal (current)]\n"
+              "   alacritty            Alacritty (Alacritty.desktop)\n"
+              " * foot                 Foot (foot.desktop)\n"
+              "   kitty                Kitty (org.kitt.humans.kitty.desktop)\n"
+              "\n");
+
+    // The marker needs byte equality: a saved "Kitty" marks nothing, yet the header says current.
+    save_defaults("{\n  \"version\": 1,\n  \"terminal\": \"Kitty\"\n}\n");
+    EXPECT_EQ(run({"list", "terminal", "browser"}).out,
+              "[terminal (current)]\n"
+              "   alacritty            Alacritty (Alacritty.desktop)\n"
+              "   foot                 Foot (foot.desktop)\n"
+              "   kitty                Kitty (org.kitt.humans.kitty.desktop)\n"
+              "\n");
+}
+
+TEST_F(ListCommand, TerminalTagAndDesktopSuffix) {
+    add_program("yazi");
+    add_program("mc");
+    add_desktop_entry("ranger.desktop", "Ranger FM", "ranger %F", /*system=*/true);
+    add_program("thunar");
+    use_lang(TestLang::portuguese);
+    const CliOutput result = run({"list", "file_manager"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "[file_manager (atual)]\n"
+              "   mc                   Midnight Commander [tui]\n"
+              "   ranger               Ranger FM [tui] (ranger.desktop)\n"
+              "   thunar               Thunar (Thunar.desktop)\n"
+              "   yazi                 Yazi [tui]\n"
+              "\n");
+}
+
+TEST_F(ListCommand, TwentyCharacterIdAndBrowserWithoutDefault) {
+    add_program("google-chrome-stable");
+    add_program("firefox");
+    const CliOutput result = run({"list", "browser"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "[browser (no default)]\n"
+              "   firefox              Firefox (firefox.desktop)\n"
+              "   google-chrome-stable Google Chrome (stable) (google-chrome-stable.desktop)\n"
+              "\n");
+}
+
+TEST_F(ListCommand, EmptyLineOnlyAfterCategoriesWithOptions) {
+    add_program("nvim");
+    add_program("mpv");
+    const CliOutput result = run({"list"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "[terminal (current)]\n  (none detected)\n"
+              "[file_manager (current)]\n  (none detected)\n"
+              "[text_editor (current)]\n  (none detected)\n"
+              "[terminal_editor (current)]\n"
+              "   nvim                 Neovim [tui]\n"
+              "\n"
+              "[browser (no default)]\n  (none detected)\n"
+              "[image_viewer (current)]\n  (none detected)\n"
+              "[pdf_viewer (current)]\n  (none detected)\n"
+              "[video_player (current)]\n"
+              " * mpv                  mpv (mpv.desktop)\n"
+              "\n"
+              "[audio_player (current)]\n"
+              "   mpv                  mpv (mpv.desktop)\n"
+              "\n"
+              "[archive (current)]\n  (none detected)\n"
+              "[launcher (current)]\n  (none detected)\n");
+}
+
+TEST_F(ListCommand, UnknownCategoryPrintsNothingOnStandardOutput) {
+    add_program("kitty");
+    for (TestLang lang : {TestLang::english, TestLang::portuguese}) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const CliOutput result = run({"list", "launchers\xe9"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  lang == TestLang::portuguese
+                      ? "vorlen-default-apps: categoria desconhecida 'launchers\xEF\xBF\xBD' "
+                        "(válidas: terminal, file_manager, text_editor, terminal_editor, browser, "
+                        "image_viewer, pdf_viewer, video_player, audio_player, archive, "
+                        "launcher)\n"
+                      : "vorlen-default-apps: unknown category 'launchers\xEF\xBF\xBD' (valid: "
+                        "terminal, file_manager, text_editor, terminal_editor, browser, "
+                        "image_viewer, pdf_viewer, video_player, audio_player, archive, "
+                        "launcher)\n");
+    }
+}
+
+}  // namespace
+}  // namespace vorlen::testing

@@ -1,0 +1,303 @@
+// set: usage, resolving the typed program, the not-installed report, clearing with "default",
+// save and apply failures, and the progress lines of a successful apply.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "main/cli_fixture.h"
+
+namespace vorlen::testing {
+namespace {
+
+constexpr TestLang kBothLangs[] = {TestLang::english, TestLang::portuguese};
+
+const std::string kNewStateFile = "{\n  \"version\": 1\n}\n";
+
+class SetCommand : public CliFixture {
+  protected:
+    SetCommand() {
+        add_logging_program("xdg-settings");
+        add_logging_program("hyprctl");
+        add_logging_program("notify-send");
+    }
+    std::string mimeapps_path() const { return home() + "/.config/mimeapps.list"; }
+    std::string saved() const { return read_file(defaults_path()).value_or("<missing>"); }
+};
+
+TEST_F(SetCommand, TooFewWordsPrintsTheUsage) {
+    for (TestLang lang : kBothLangs) {
+        use_lang(lang);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"set"}, std::vector<std::string>{"set", "terminal"},
+              std::vector<std::string>{"set", "nope"}}) {
+            SCOPED_TRACE(std::string(lang_name(lang)) + " " + std::to_string(args.size()));
+            const CliOutput result = run(args);
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, lang == TestLang::portuguese
+                                      ? "Uso: vorlen-default-apps set <categoria> <app>\n"
+                                      : "Usage: vorlen-default-apps set <category> <app>\n");
+        }
+    }
+    EXPECT_EQ(saved(), "<missing>");
+    EXPECT_EQ(command_log(), "");
+}
+
+TEST_F(SetCommand, UnknownCategoryTouchesNothing) {
+    add_program("firefox");
+    for (TestLang lang : kBothLangs) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const CliOutput result = run({"set", "Browser", "firefox"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  lang == TestLang::portuguese
+                      ? "vorlen-default-apps: categoria desconhecida 'Browser' (válidas: "
+                        "terminal, file_manager, text_editor, terminal_editor, browser, "
+                        "image_viewer, pdf_viewer, video_player, audio_player, archive, "
+                        "launcher)\n"
+                      : "vorlen-default-apps: unknown category 'Browser' (valid: terminal, "
+                        "file_manager, text_editor, terminal_editor, browser, image_viewer, "
+                        "pdf_viewer, video_player, audio_player, archive, launcher)\n");
+    }
+    EXPECT_EQ(saved(), "<missing>");
+    EXPECT_EQ(command_log(), "");
+}
+
+TEST_F(SetCommand, BrowserIsResolvedSavedAppliedAndReported) {
+    add_program("firefox");
+    const CliOutput result = run({"set", "browser", "  Firefox "});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "browser=firefox\n"
+              "  registered .desktop: firefox.desktop\n"
+              "  updated mimeapps: " +
+                  mimeapps_path() +
+                  "\n"
+                  "  xdg-settings: default-web-browser set\n"
+                  "\n"
+                  "  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"browser\": \"firefox\"\n}\n");
+    EXPECT_EQ(read_file(mimeapps_path()).value_or(""),
+              "[Default Applications]\n"
+              "x-scheme-handler/http=firefox.desktop;\n"
+              "x-scheme-handler/https=firefox.desktop;\n"
+              "text/html=firefox.desktop;\n");
+    EXPECT_EQ(command_log(),
+              "xdg-settings [set] [default-web-browser] [firefox.desktop]\n"
+              "hyprctl [reload]\n"
+              "notify-send [Default Programs] [Browser → firefox]\n");
+    EXPECT_EQ(run({"get", "browser"}).out, "firefox\n");
+
+    // The same choice again leaves mimeapps.list as it is, so that line goes.
+    use_lang(TestLang::portuguese);
+    const CliOutput again = run({"set", "browser", "firefox.desktop"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out,
+              "browser=firefox\n"
+              "  .desktop registrado: firefox.desktop\n"
+              "  xdg-settings: navegador padrão definido\n"
+              "\n"
+              "  Vorlen: hyprctl reload solicitado\n");
+    EXPECT_EQ(again.err, "");
+}
+
+TEST_F(SetCommand, FailingOutsideCommandsDropTheirLines) {
+    add_program("firefox");
+    add_logging_program("xdg-settings", 1);
+    add_logging_program("hyprctl", 3);
+    const CliOutput result = run({"set", "browser", "firefox"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "browser=firefox\n"
+              "  registered .desktop: firefox.desktop\n"
+              "  updated mimeapps: " +
+                  mimeapps_path() + "\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(SetCommand, CategoryWithoutMimeTypesPrintsOnlyTheChoiceAndTheReload) {
+    add_program("foot");
+    add_desktop_entry("org.codeberg.dnkl.foot.desktop", "Foot Server", "/usr/bin/foot --server");
+    const CliOutput result = run({"set", "terminal", "FOOT"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "terminal=foot\n\n  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(command_log(),
+              "hyprctl [reload]\nnotify-send [Default Programs] [Terminal → foot]\n");
+    EXPECT_FALSE(read_file(mimeapps_path())) << "terminal choices never touch mimeapps.list";
+
+    // Without hyprctl no reload line follows.
+    std::remove(temp_.file("bin/hyprctl").c_str());
+    const CliOutput quiet = run({"set", "file_manager", "superfile"});
+    EXPECT_EQ(quiet.status, 1) << "spf is not installed";
+    add_program("spf");
+    const CliOutput spf = run({"set", "file_manager", "SuperFile"});
+    EXPECT_EQ(spf.status, 0);
+    EXPECT_EQ(spf.out, "file_manager=spf\n");
+    EXPECT_EQ(saved(),
+              "{\n  \"version\": 1,\n  \"terminal\": \"foot\",\n  \"file_manager\": \"spf\"\n}\n");
+}
+
+TEST_F(SetCommand, ProgramOutsideTheCatalogueIsUsedAsTyped) {
+    add_program("my-term");
+    const CliOutput result = run({"set", "terminal", "my-term"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "terminal=my-term\n\n  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(run({"get", "terminal"}).out, "my-term\n");
+
+    // A path to an executable counts as installed, even outside PATH.
+    const std::string tool = temp_.write("opt/tool", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+    const CliOutput by_path = run({"set", "launcher", tool});
+    EXPECT_EQ(by_path.status, 0);
+    EXPECT_EQ(by_path.out, "launcher=" + tool + "\n\n  Vorlen: hyprctl reload requested\n");
+}
+
+TEST_F(SetCommand, ApplyErrorKeepsTheSavedChoice) {
+    add_program("myedit");
+    const CliOutput result = run({"set", "text_editor", "myedit"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "vorlen-default-apps: cannot apply text_editor: no .desktop id known for 'myedit'\n");
+    EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"text_editor\": \"myedit\"\n}\n");
+    EXPECT_EQ(command_log(), "");
+    EXPECT_EQ(run({"get", "text_editor"}).out, "myedit\n");
+}
+
+TEST_F(SetCommand, NotInstalledListsTheInstalledOptions) {
+    add_program("kitty");
+    add_desktop_entry("Alacritty.desktop", "Alacritty", "alacritty");
+    add_program("foot");
+    save_defaults("{\n  \"version\": 1,\n  \"terminal\": \"kitty\"\n}\n");
+    struct Case {
+        std::string typed;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"wezterm", "wezterm"},
+        {" xterm ", " xterm "},  // no catalogue entry: used as typed, untrimmed
+        {"Default", "Default"},  // only the exact word clears
+        {"kitty.desktop", "kitty.desktop"},
+    };
+    for (TestLang lang : kBothLangs) {
+        use_lang(lang);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(lang_name(lang)) + " " + c.typed);
+            const CliOutput result = run({"set", "terminal", c.typed});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err,
+                      lang == TestLang::portuguese
+                          ? "vorlen-default-apps: '" + c.shown +
+                                "' não está instalado na categoria 'terminal'\n"
+                                "Opções instaladas:\n"
+                                "  alacritty (Alacritty)\n  foot (Foot)\n  kitty (Kitty)\n"
+                          : "vorlen-default-apps: '" + c.shown +
+                                "' is not installed in category 'terminal'\n"
+                                "Installed options:\n"
+                                "  alacritty (Alacritty)\n  foot (Foot)\n  kitty (Kitty)\n");
+        }
+    }
+    EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"terminal\": \"kitty\"\n}\n");
+    EXPECT_EQ(command_log(), "");
+
+    // The options are those of the category asked for; with none the heading stands alone.
+    const CliOutput empty = run({"set", "pdf_viewer", "Zathura"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err,
+              "vorlen-default-apps: 'zathura' não está instalado na categoria 'pdf_viewer'\n"
+              "Opções instaladas:\n")
+        << "programs of other categories are not options of this one";
+}
+
+TEST_F(SetCommand, ProgramTextThatIsNotUtf8IsNeverSaved) {
+    // Even an executable of exactly that name does not get invalid UTF-8 into defaults.json.
+    add_program("fo\xffot");
+    add_program("kitty");
+    const CliOutput result = run({"set", "terminal", "fo\xffot"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "vorlen-default-apps: 'fo\xEF\xBF\xBDot' is not installed in category 'terminal'\n"
+              "Installed options:\n  kitty (Kitty)\n");
+    EXPECT_EQ(saved(), "<missing>");
+    EXPECT_EQ(command_log(), "");
+}
+
+TEST_F(SetCommand, DefaultClearsTheChoice) {
+    save_defaults(
+        "{\n  \"version\": 4,\n  \"terminal\": \"foot\",\n  \"browser\": \"firefox\"\n}\n");
+    const CliOutput result = run({"set", "terminal", "default", "ignored"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "terminal=default\n\n  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(saved(), "{\n  \"version\": 4,\n  \"browser\": \"firefox\"\n}\n");
+    EXPECT_EQ(command_log(), "hyprctl [reload]\n");
+    EXPECT_FALSE(read_file(mimeapps_path()));
+
+    // Nothing saved before: the file is still written, and without hyprctl no reload line.
+    std::remove(defaults_path().c_str());
+    std::remove(temp_.file("bin/hyprctl").c_str());
+    use_lang(TestLang::portuguese);
+    const CliOutput cleared = run({"set", "browser", "default"});
+    EXPECT_EQ(cleared.status, 0);
+    EXPECT_EQ(cleared.out, "browser=padrão\n");
+    EXPECT_EQ(cleared.err, "");
+    EXPECT_EQ(saved(), kNewStateFile);
+}
+
+TEST_F(SetCommand, SaveFailureIsReportedAndNothingIsApplied) {
+    add_program("foot");
+    // A file where the settings folder should be.
+    temp_.write("home/.config/vorlen", "in the way");
+    for (TestLang lang : kBothLangs) {
+        use_lang(lang);
+        for (const char* program : {"foot", "default"}) {
+            SCOPED_TRACE(std::string(lang_name(lang)) + " " + program);
+            const CliOutput result = run({"set", "terminal", program});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err,
+                      std::string(lang == TestLang::portuguese
+                                      ? "vorlen-default-apps: não foi possível escrever "
+                                      : "vorlen-default-apps: could not write ") +
+                          defaults_path() + ": File exists (os error 17)\n");
+        }
+    }
+    EXPECT_EQ(command_log(), "");
+}
+
+TEST_F(SetCommand, MimeappsWriteFailureIsReportedAfterTheResultLines) {
+    add_program("imv");
+    // A folder where mimeapps.list should be: it can be neither read nor replaced.
+    temp_.write("home/.config/mimeapps.list/keep", "");
+    for (TestLang lang : kBothLangs) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const CliOutput result = run({"set", "image_viewer", "imv"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, lang == TestLang::portuguese
+                                  ? "image_viewer=imv\n  .desktop registrado: imv.desktop\n\n"
+                                    "  Vorlen: hyprctl reload solicitado\n"
+                                  : "image_viewer=imv\n  registered .desktop: imv.desktop\n\n"
+                                    "  Vorlen: hyprctl reload requested\n");
+        EXPECT_EQ(result.err, std::string(lang == TestLang::portuguese
+                                              ? "vorlen-default-apps: não foi possível escrever "
+                                              : "vorlen-default-apps: could not write ") +
+                                  mimeapps_path() + ": Is a directory (os error 21)\n");
+    }
+    // The choice stays saved, and the rest of the apply still ran.
+    EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"image_viewer\": \"imv\"\n}\n");
+    EXPECT_EQ(command_log(),
+              "hyprctl [reload]\nnotify-send [Default Programs] [Image Viewer → imv]\n"
+              "hyprctl [reload]\nnotify-send [Default Programs] [Image Viewer → imv]\n");
+}
+
+}  // namespace
+}  // namespace vorlen::testing

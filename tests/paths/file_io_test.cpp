@@ -1,0 +1,263 @@
+#include "paths/file_io.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace vorlen {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+
+// Sets the process umask for one test and puts the old one back.
+class UmaskGuard {
+  public:
+    explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(old_); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+  private:
+    mode_t old_;
+};
+
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+bool is_symlink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// --- read_whole_file -----------------------------------------------------------------------
+
+TEST(ReadWholeFile, ReadsEveryByteThroughLinks) {
+    TempDir dir;
+    std::string content(200000, 'x');
+    content[5] = '\0';
+    content.back() = '\xff';
+    const std::string path = dir.write("big", content);
+    ASSERT_EQ(::symlink("big", dir.file("link").c_str()), 0);
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    EXPECT_EQ(read_whole_file(path, &error), content);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(read_whole_file(dir.file("link")), content);
+    EXPECT_EQ(read_whole_file(dir.write("empty", "")), "");
+}
+
+TEST(ReadWholeFile, ReportsMissingFilesAndFolders) {
+    TempDir dir;
+    std::error_code error;
+    EXPECT_EQ(read_whole_file(dir.file("missing"), &error), std::nullopt);
+    EXPECT_EQ(error, std::error_code(ENOENT, std::system_category()));
+    EXPECT_EQ(read_whole_file(dir.path(), &error), std::nullopt);
+    EXPECT_EQ(error, std::error_code(EISDIR, std::system_category()));
+}
+
+TEST(ReadWholeFile, RefusesNamedPipesAndDevicesWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero").c_str()), 0);
+    for (const std::string& path : {fifo, dir.file("zero")}) {
+        SCOPED_TRACE(path);
+        std::error_code error;
+        EXPECT_EQ(read_whole_file(path, &error), std::nullopt);
+        EXPECT_EQ(error, std::error_code(EINVAL, std::system_category()));
+    }
+}
+
+// --- create_folders ------------------------------------------------------------------------
+
+TEST(CreateFolders, MakesEveryMissingFolderWithTheUmaskApplied) {
+    TempDir dir;
+    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{022, 0755}, {077, 0700}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        UmaskGuard guard(mask);
+        const std::string top = dir.file("m" + std::to_string(mask));
+        EXPECT_FALSE(create_folders(top + "/b/c/"));
+        for (const std::string& folder : {top, top + "/b", top + "/b/c"}) {
+            SCOPED_TRACE(folder);
+            EXPECT_TRUE(std::filesystem::is_directory(folder));
+            EXPECT_EQ(mode_of(folder), expected);
+        }
+    }
+}
+
+TEST(CreateFolders, ExistingFolderOrLinkToOneIsSuccess) {
+    TempDir dir;
+    ASSERT_FALSE(create_folders(dir.file("a/b")));
+    ASSERT_EQ(::chmod(dir.file("a/b").c_str(), 0700), 0);
+    EXPECT_FALSE(create_folders(dir.file("a/b")));
+    EXPECT_FALSE(create_folders(dir.path()));
+    EXPECT_EQ(mode_of(dir.file("a/b")), 0700u) << "an existing folder is left as it is";
+    ASSERT_EQ(::symlink("a/b", dir.file("link").c_str()), 0);
+    EXPECT_FALSE(create_folders(dir.file("link")));
+    EXPECT_FALSE(create_folders(dir.file("link/c")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("a/b/c")));
+}
+
+TEST(CreateFolders, FileInTheWayIsAnError) {
+    TempDir dir;
+    dir.write("file", "data");
+    EXPECT_EQ(create_folders(dir.file("file")), std::error_code(EEXIST, std::system_category()));
+    EXPECT_EQ(create_folders(dir.file("file/sub/deeper")),
+              std::error_code(ENOTDIR, std::system_category()));
+    EXPECT_EQ(read_file(dir.file("file")), "data");
+}
+
+// --- replace_file --------------------------------------------------------------------------
+
+TEST(ReplaceFile, NewFileGetsTheTextAndTheUmaskMode) {
+    TempDir dir;
+    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        UmaskGuard guard(mask);
+        const std::string path = dir.file("new" + std::to_string(mask));
+        EXPECT_FALSE(replace_file(path, "hello\n"));
+        EXPECT_EQ(read_file(path), "hello\n");
+        EXPECT_EQ(mode_of(path), expected);
+    }
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"new18", "new63"}))
+        << "no temporary file stays behind";
+}
+
+TEST(ReplaceFile, ExistingFileKeepsItsPermissionBits) {
+    TempDir dir;
+    UmaskGuard guard(022);
+    for (const mode_t mode : {0600, 0640, 0444, 0755}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        const std::string path = dir.write("kept", "old old old old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_FALSE(replace_file(path, "new"));
+        EXPECT_EQ(read_file(path), "new");
+        EXPECT_EQ(mode_of(path), mode);
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    }
+}
+
+TEST(ReplaceFile, LinkStaysALinkAndItsTargetGetsTheText) {
+    TempDir dir;
+    const std::string real = dir.write("dotfiles/defaults.json", "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    ASSERT_FALSE(create_folders(dir.file("config")));
+    // A relative link through a second link: both must stay links.
+    ASSERT_EQ(::symlink("../dotfiles/defaults.json", dir.file("config/middle").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("config/middle").c_str(), dir.file("config/link").c_str()), 0);
+
+    EXPECT_FALSE(replace_file(dir.file("config/link"), "new text"));
+    EXPECT_TRUE(is_symlink(dir.file("config/link")));
+    EXPECT_TRUE(is_symlink(dir.file("config/middle")));
+    EXPECT_EQ(read_file(real), "new text");
+    EXPECT_EQ(mode_of(real), 0600u);
+    EXPECT_EQ(names_in(dir.file("dotfiles")), std::vector<std::string>{"defaults.json"});
+    EXPECT_EQ(names_in(dir.file("config")), (std::vector<std::string>{"link", "middle"}));
+}
+
+TEST(ReplaceFile, DanglingLinkCreatesTheFileItNames) {
+    TempDir dir;
+    UmaskGuard guard(022);
+    ASSERT_FALSE(create_folders(dir.file("store")));
+    ASSERT_EQ(::symlink("store/real.json", dir.file("link").c_str()), 0);
+    EXPECT_FALSE(replace_file(dir.file("link"), "{}"));
+    EXPECT_TRUE(is_symlink(dir.file("link")));
+    EXPECT_EQ(read_file(dir.file("store/real.json")), "{}");
+    EXPECT_EQ(mode_of(dir.file("store/real.json")), 0644u);
+}
+
+TEST(ReplaceFile, LinkLoopIsAnError) {
+    TempDir dir;
+    ASSERT_EQ(::symlink("b", dir.file("a").c_str()), 0);
+    ASSERT_EQ(::symlink("a", dir.file("b").c_str()), 0);
+    EXPECT_EQ(replace_file(dir.file("a"), "x"), std::error_code(ELOOP, std::system_category()));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(ReplaceFile, MissingFolderOrFolderTargetIsAnError) {
+    TempDir dir;
+    EXPECT_EQ(replace_file(dir.file("no/such/file"), "x"),
+              std::error_code(ENOENT, std::system_category()));
+    dir.write("plain", "keep");
+    EXPECT_EQ(replace_file(dir.file("plain/child"), "x"),
+              std::error_code(ENOTDIR, std::system_category()));
+    ASSERT_FALSE(create_folders(dir.file("folder")));
+    EXPECT_EQ(replace_file(dir.file("folder"), "x"),
+              std::error_code(EISDIR, std::system_category()));
+    EXPECT_EQ(read_file(dir.file("plain")), "keep");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"folder", "plain"}));
+    EXPECT_TRUE(names_in(dir.file("folder")).empty());
+}
+
+// A write that fails half-way (here: past the file size limit, which binds root too) must leave
+// the old file whole and remove the temporary file.
+TEST(ReplaceFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    const std::string path = dir.write("defaults.json", "the old content");
+    // The limit is per process: restore it, and the signal action, right after the write.
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct sigaction ignore {
+    }, old_action{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::error_code error = replace_file(path, std::string(4096, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::sigaction(SIGXFSZ, &old_action, nullptr);
+
+    EXPECT_EQ(error, std::error_code(EFBIG, std::system_category()));
+    EXPECT_EQ(read_file(path), "the old content");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"defaults.json"});
+}
+
+TEST(ReplaceFile, ReadOnlyFolderIsAnErrorAndTheOldFileStays) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders; the failed-write test covers the "
+                        "clean-up as root";
+    }
+    TempDir dir;
+    const std::string path = dir.write("ro/defaults.json", "old");
+    ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+    EXPECT_EQ(replace_file(path, "new"), std::error_code(EACCES, std::system_category()));
+    ::chmod(dir.file("ro").c_str(), 0755);
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(names_in(dir.file("ro")), std::vector<std::string>{"defaults.json"});
+}
+
+// --- os_error_text -------------------------------------------------------------------------
+
+TEST(OsErrorText, DescriptionAndCode) {
+    EXPECT_EQ(os_error_text(std::error_code(ENOENT, std::system_category())),
+              "No such file or directory (os error 2)");
+    EXPECT_EQ(os_error_text(std::make_error_code(std::errc::permission_denied)),
+              "Permission denied (os error 13)");
+    EXPECT_EQ(os_error_text(std::make_error_code(std::io_errc::stream)),
+              std::make_error_code(std::io_errc::stream).message());
+}
+
+}  // namespace
+}  // namespace vorlen

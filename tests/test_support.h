@@ -1,0 +1,52 @@
+#pragma once
+// Helpers shared by the tests that touch the disk or the environment.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorlen::testing {
+
+// A fresh folder under TMPDIR (or /tmp), removed with everything in it when the object dies.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // path()/relpath.
+    std::string file(std::string_view relpath) const;
+
+    // Writes the content to path()/relpath, creating the missing parent folders. Returns the full
+    // path. A failure ends the test with a fatal message.
+    std::string write(std::string_view relpath, std::string_view content) const;
+
+  private:
+    std::string path_;
+};
+
+// Changes environment variables and puts every one it touched back when it dies.
+class EnvGuard {
+  public:
+    EnvGuard() = default;
+    ~EnvGuard();
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+    void set(const std::string& name, const std::string& value);
+    void unset(const std::string& name);
+
+  private:
+    void remember(const std::string& name);
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The whole content of a file, or nullopt when it cannot be read.
+std::optional<std::string> read_file(const std::string& path);
+
+}  // namespace vorlen::testing
