@@ -74,7 +74,8 @@ FIELD_CODES = ["%U", "%u", "%F", "%f", "%i %U", "%c %k", "%u --"]
 
 # Entries that start catalogue programs: (file name, display name, Exec value).
 CATALOGUE_ENTRIES = [
-    ("firefox.desktop", "Firefox", "/usr/lib/firefox/firefox %u"),
+    # GLib's reference run needs the Exec program on PATH, so firefox is also in bin/.
+    ("firefox.desktop", "Firefox", "firefox %u"),
     ("chromium.desktop", "Chromium", "/usr/bin/chromium %U"),
     ("org.gnome.Epiphany.desktop", "Web", "epiphany %U"),
     ("mpv.desktop", "mpv Media Player",
@@ -108,8 +109,8 @@ CATALOGUE_ENTRIES = [
     ("vivaldi-stable.desktop", "Vivaldi", "/opt/vivaldi/vivaldi-stable %U"),
 ]
 
-# Terminal programs that only PATH reveals.
-PATH_PROGRAMS = ["nvim", "vim", "yazi", "ranger", "helix", "nano"]
+# Programs found through PATH: terminal programs that only PATH reveals, and firefox.
+PATH_PROGRAMS = ["nvim", "vim", "yazi", "ranger", "helix", "nano", "firefox"]
 
 
 def utf8_line(key, value):

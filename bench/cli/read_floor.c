@@ -30,13 +30,10 @@ static void read_folder(const char* base) {
         memcpy(file + folder_length + 1, entry->d_name, length + 1);
         int fd = open(file, O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
-        // A regular file gives less than asked only at its end, so a file smaller than the
-        // buffer takes one read.
+        // Read until read() says the end came: a short read alone does not prove it on every
+        // file system, so a careful reader pays for the second call too.
         ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0) {
-            bytes_read += (unsigned long)n;
-            if ((size_t)n < sizeof buffer) break;
-        }
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes_read += (unsigned long)n;
         close(fd);
         ++files_read;
     }
