@@ -10,15 +10,16 @@
 # libraries. Peak resident memory comes from /usr/bin/time. It prints a table of ratios and exits
 # with status 1 when a target is missed.
 #
-# Environment: BENCH_SIZES (default "1000 10000"); BENCH_ROUNDS (default 3): each hyperfine
-# comparison runs that many times in turn, so a burst of load on a shared machine falls on the
-# program and on its floor alike; BENCH_KEEP=1 keeps the temporary folder.
+# Environment: BENCH_SIZES (default "1000 10000"); BENCH_ROUNDS (default 5) and BENCH_RUNS
+# (default 10): each hyperfine comparison runs that many rounds of that many runs per command,
+# in turn, so a burst of load on a shared machine falls on the program and on its floor alike;
+# BENCH_KEEP=1 keeps the temporary folder.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 sizes="${BENCH_SIZES:-1000 10000}"
-rounds="${BENCH_ROUNDS:-3}"
+rounds="${BENCH_ROUNDS:-5}"
 
 for tool in hyperfine python3 cc c++ readelf /usr/bin/time; do
     if ! command -v "$tool" >/dev/null; then
@@ -37,6 +38,11 @@ else
     binary="$repo/build-bench/vorlen-default-apps"
 fi
 
+# hyperfine splits its command lines at blanks.
+if [[ "${TMPDIR:-/tmp}$binary" == *[[:space:]]* ]]; then
+    echo "bench: the binary's path and the temporary folder must not hold blanks" >&2
+    exit 1
+fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/vorlen-bench.XXXXXX")"
 if [[ "${BENCH_KEEP:-0}" != 1 ]]; then
     trap 'rm -rf "$work"' EXIT
@@ -108,7 +114,7 @@ check() {
 
 rows="$work/results/rows.tsv"
 : >"$rows"
-hf=("$(command -v hyperfine)" -N --warmup 3 --min-runs 10 --style basic)
+hf=("$(command -v hyperfine)" -N --warmup 3 --runs "${BENCH_RUNS:-10}" --style basic)
 
 for n in $sizes; do
     tree="$work/tree-$n"
