@@ -13,7 +13,7 @@ packages=(
   # tests against real desktop tools and a real X server
   libglib2.0-bin xdg-utils xvfb xdotool x11-utils imagemagick weston
   # benchmarks
-  hyperfine
+  hyperfine time
 )
 
 missing=()

@@ -204,17 +204,7 @@ constexpr std::string_view k_default_header = "[Default Applications]";
 // Lines at "\n", a "\r" right before it dropped; a last line without "\n" counts.
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) {
-            lines.push_back(text);
-            break;
-        }
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(end + 1);
-    }
+    while (!text.empty()) lines.push_back(take_line(text));
     return lines;
 }
 

@@ -119,6 +119,14 @@ std::string unicode_lower(std::string_view text) {
     return out;
 }
 
+std::string_view take_line(std::string_view& text) {
+    const std::size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    if (newline != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
 std::string replace_invalid_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

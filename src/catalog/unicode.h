@@ -21,6 +21,11 @@ std::string unicode_lower(std::string_view text);
 // The text with every invalid UTF-8 sequence replaced by U+FFFD, for showing user input safely.
 std::string replace_invalid_utf8(std::string_view bytes);
 
+// Takes the next line off the front of the text: it ends at "\n", which is not part of it, and a
+// "\r" right before that "\n" is dropped too; a last line without "\n" counts. Call only while
+// the text is not empty.
+std::string_view take_line(std::string_view& text);
+
 // True for a code point with the Unicode White_Space property.
 bool is_unicode_space(char32_t code_point);
 

@@ -101,12 +101,27 @@ std::error_code write_all(int fd, std::string_view content) {
 }  // namespace
 
 std::optional<std::string> read_whole_file(const std::string& path, std::error_code* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking so that a named pipe at the path cannot stall the program; only
+    // regular files are read (a pipe or a device could block or never end).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (error != nullptr) *error = last_error();
         return std::nullopt;
     }
+    struct stat info {};
+    std::error_code failure;
+    if (::fstat(fd, &info) != 0) {
+        failure = last_error();
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = std::error_code(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, std::system_category());
+    }
+    if (failure) {
+        if (error != nullptr) *error = failure;
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string content;
+    if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);

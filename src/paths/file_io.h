@@ -8,8 +8,8 @@
 
 namespace vorlen {
 
-// The whole content of a file (following links), or nullopt with *error set when it cannot be
-// opened or read (a folder included).
+// The whole content of a regular file (following links), or nullopt with *error set when it
+// cannot be opened or read, or is no regular file (a folder, a named pipe, a device).
 [[nodiscard]] std::optional<std::string> read_whole_file(const std::string& path,
                                                           std::error_code* error = nullptr);
 

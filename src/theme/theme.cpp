@@ -14,11 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "catalog/unicode.h"
+#include "paths/file_io.h"
 #include "paths/paths.h"
 
 #ifndef VORLEN_RESOURCES_DIR
@@ -123,18 +122,6 @@ std::optional<Color> parse_function_color(std::string_view inner, bool with_alph
 // ---------------------------------------------------------------------------------------------
 // stylesheets
 
-// Only regular files (after links) are read: a named pipe or a device at a stylesheet's path
-// would block the frame or never end.
-std::optional<std::string> read_file(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return content;
-}
-
 bool path_exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
@@ -236,16 +223,12 @@ void read_stylesheet_in(const std::string& path, ColorTable& table, std::vector<
                         Reading& reading) {
     if (reading.files_read >= kMaxFilesPerReading) return;
     ++reading.files_read;
-    const auto content = read_file(path);
+    const auto content = read_whole_file(path);
     if (!content || !is_valid_utf8(*content)) return;
 
     std::string_view text = *content;
     while (!text.empty()) {
-        const auto newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        line = trim_unicode_space(line);
+        const std::string_view line = trim_unicode_space(take_line(text));
 
         if (line.starts_with("@import url(")) {
             const auto target = import_target(line);
@@ -274,7 +257,7 @@ struct ChosenFiles {
 };
 
 std::optional<std::string> active_theme_name(const ThemeState& theme) {
-    const auto content = read_file(theme.active_theme_file);
+    const auto content = read_whole_file(theme.active_theme_file);
     if (!content) return std::nullopt;
     const auto name = trim_unicode_space(*content);
     if (name.empty()) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vorlen {
 namespace {
@@ -51,6 +52,33 @@ TEST(Unicode, ReplaceInvalidUtf8) {
     EXPECT_EQ(replace_invalid_utf8("ok"), "ok");
     EXPECT_EQ(replace_invalid_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(replace_invalid_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace vorlen
+
+namespace vorlen {
+namespace {
+
+TEST(Unicode, TakeLineSplitsAtLineFeedsAndDropsTheCarriageReturnBeforeThem) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> lines;
+    } cases[] = {
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\r\n\n", {"a\r", ""}},
+        {"last\r", {"last\r"}},
+        {"\n", {""}},
+        {"x\ry\n", {"x\ry"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        std::string_view rest = c.text;
+        std::vector<std::string_view> lines;
+        while (!rest.empty()) lines.push_back(take_line(rest));
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 }  // namespace

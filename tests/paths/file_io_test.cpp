@@ -76,6 +76,19 @@ TEST(ReadWholeFile, ReportsMissingFilesAndFolders) {
     EXPECT_EQ(error, std::error_code(EISDIR, std::system_category()));
 }
 
+TEST(ReadWholeFile, RefusesNamedPipesAndDevicesWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero").c_str()), 0);
+    for (const std::string& path : {fifo, dir.file("zero")}) {
+        SCOPED_TRACE(path);
+        std::error_code error;
+        EXPECT_EQ(read_whole_file(path, &error), std::nullopt);
+        EXPECT_EQ(error, std::error_code(EINVAL, std::system_category()));
+    }
+}
+
 // --- create_folders ------------------------------------------------------------------------
 
 TEST(CreateFolders, MakesEveryMissingFolderWithTheUmaskApplied) {

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Times the command line against its floors on generated trees of desktop entries.
+#
+#   bench/cli/run.sh [BINARY]
+#
+# Without BINARY it builds vorlen-default-apps in Release in build-bench/. It then generates trees
+# of 1,000 and 10,000 desktop entries in a temporary folder, and times with hyperfine (warm
+# caches, no shell) `list` and `set browser firefox` beside a C program that only opens and reads
+# every one of those files, and `get` beside a trivial C++ program linked with the same shared
+# libraries. Peak resident memory comes from /usr/bin/time. It prints a table of ratios and exits
+# with status 1 when a target is missed.
+#
+# Environment: BENCH_SIZES (default "1000 10000"); BENCH_ROUNDS (default 5) and BENCH_RUNS
+# (default 10): each hyperfine comparison runs that many rounds of that many runs per command,
+# in turn, so a burst of load on a shared machine falls on the program and on its floor alike;
+# BENCH_KEEP=1 keeps the temporary folder.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+sizes="${BENCH_SIZES:-1000 10000}"
+rounds="${BENCH_ROUNDS:-5}"
+
+for tool in hyperfine python3 cc c++ readelf /usr/bin/time; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "bench: $tool is missing (scripts/setup.sh installs what is needed)" >&2
+        exit 1
+    fi
+done
+
+if (($# >= 1)); then
+    binary="$(realpath "$1")"
+else
+    echo "bench: building vorlen-default-apps (Release) in build-bench/" >&2
+    cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release \
+        -DVORLEN_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$repo/build-bench" -j2 --target vorlen-default-apps >/dev/null
+    binary="$repo/build-bench/vorlen-default-apps"
+fi
+
+# hyperfine splits its command lines at blanks.
+if [[ "${TMPDIR:-/tmp}$binary" == *[[:space:]]* ]]; then
+    echo "bench: the binary's path and the temporary folder must not hold blanks" >&2
+    exit 1
+fi
+work="$(mktemp -d "${TMPDIR:-/tmp}/vorlen-bench.XXXXXX")"
+if [[ "${BENCH_KEEP:-0}" != 1 ]]; then
+    trap 'rm -rf "$work"' EXIT
+else
+    echo "bench: keeping $work" >&2
+fi
+mkdir -p "$work/tools" "$work/stubs" "$work/results"
+
+# The floor, the stand-ins for the desktop tools, and the trivial C++ program linked with every
+# shared library the program needs (its NEEDED entries, kept even when unused).
+cc -O2 -Wall -Wextra -o "$work/tools/read_floor" "$here/read_floor.c"
+cc -O2 -Wall -Wextra -o "$work/tools/exit_zero" "$here/exit_zero.c"
+for tool in hyprctl notify-send xdg-settings; do
+    cp "$work/tools/exit_zero" "$work/stubs/$tool"
+done
+mapfile -t needed < <(readelf -d "$binary" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+link=()
+for lib in "${needed[@]}"; do
+    case "$lib" in
+        ld-linux*) ;;
+        *) link+=("-l:$lib") ;;
+    esac
+done
+c++ -O2 -std=c++20 -o "$work/tools/trivial" "$here/trivial.cpp" \
+    -Wl,--no-as-needed "${link[@]}" -Wl,--as-needed
+trivial_needed="$(readelf -d "$work/tools/trivial" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort)"
+if [[ "$trivial_needed" != "$(printf '%s\n' "${needed[@]}" | sort)" ]]; then
+    echo "bench: warning: the trivial program's libraries differ from the program's" >&2
+fi
+
+run_env() {
+    local tree="$1"
+    shift
+    env -i \
+        HOME="$tree/home" \
+        XDG_DATA_HOME="$tree/home/.local/share" \
+        XDG_DATA_DIRS="$tree/usr/local/share:$tree/var/lib/flatpak/exports/share:$tree/usr/share" \
+        XDG_CONFIG_HOME="$work/config" \
+        XDG_STATE_HOME="$work/state" \
+        XDG_CACHE_HOME="$work/cache" \
+        PATH="$work/stubs:$tree/bin" \
+        LANG=C.UTF-8 \
+        "$@"
+}
+
+# Peak resident set size in KiB: the largest of three runs.
+peak_rss() {
+    local tree="$1" best=0 kib
+    shift
+    for _ in 1 2 3; do
+        kib="$(run_env "$tree" /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)"
+        ((kib > best)) && best="$kib"
+    done
+    echo "$best"
+}
+
+# Runs one command once to check that it succeeds; records why when it does not.
+check() {
+    local tree="$1" label="$2"
+    shift 2
+    local status=0
+    run_env "$tree" "$@" >"$work/results/check.out" 2>"$work/results/check.err" || status=$?
+    if ((status != 0)); then
+        echo "bench: '$label' failed (status $status):" >&2
+        head -n 5 "$work/results/check.err" >&2
+        return 1
+    fi
+}
+
+rows="$work/results/rows.tsv"
+: >"$rows"
+hf=("$(command -v hyperfine)" -N --warmup 3 --runs "${BENCH_RUNS:-10}" --style basic)
+
+for n in $sizes; do
+    tree="$work/tree-$n"
+    python3 "$here/gen_tree.py" "$tree" "$n"
+    read -r files bytes < <(run_env "$tree" "$work/tools/read_floor")
+    if ((files != n)); then
+        echo "bench: the floor read $files files, expected $n" >&2
+        exit 1
+    fi
+    echo "bench: $n files, $bytes bytes" >&2
+
+    cmds=("$work/tools/read_floor")
+    names=(floor)
+    if check "$tree" list "$binary" list; then
+        cmds+=("$binary list")
+        names+=(list)
+    fi
+    if check "$tree" "set browser firefox" "$binary" set browser firefox; then
+        cmds+=("$binary set browser firefox")
+        names+=(set)
+    fi
+    if command -v gio >/dev/null; then
+        cmds+=("$(command -v gio) mime x-scheme-handler/https firefox.desktop")
+        names+=(ref-gio-mime)
+    fi
+    if command -v update-desktop-database >/dev/null; then
+        cmds+=("$(command -v update-desktop-database) -q $tree/usr/share/applications")
+        names+=(ref-update-desktop-database)
+    fi
+    args=()
+    for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
+    for ((r = 1; r <= rounds; r++)); do
+        run_env "$tree" "${hf[@]}" --export-json "$work/results/tree-$n-$r.json" "${args[@]}" >&2
+        printf 'json\t%s\t%s\n' "$n" "$work/results/tree-$n-$r.json" >>"$rows"
+    done
+    for i in "${!cmds[@]}"; do
+        read -r -a words <<<"${cmds[$i]}"
+        printf '%s\t%s\t%s\n' "${names[$i]}" "$n" "$(peak_rss "$tree" "${words[@]}")" >>"$rows"
+    done
+done
+
+# `get` reads no desktop entry; it runs on the last tree, after `set` has saved a browser.
+cmds=("$work/tools/trivial")
+names=(trivial)
+if check "$tree" get "$binary" get; then
+    cmds+=("$binary get")
+    names+=(get)
+fi
+args=()
+for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
+for ((r = 1; r <= rounds; r++)); do
+    run_env "$tree" "${hf[@]}" --export-json "$work/results/start-$r.json" "${args[@]}" >&2
+    printf 'json\t-\t%s\n' "$work/results/start-$r.json" >>"$rows"
+done
+for i in "${!cmds[@]}"; do
+    read -r -a words <<<"${cmds[$i]}"
+    printf '%s\t-\t%s\n' "${names[$i]}" "$(peak_rss "$tree" "${words[@]}")" >>"$rows"
+done
+
+python3 "$here/report.py" "$rows"
