@@ -3,8 +3,7 @@
 //
 // The selector calls refresh_theme(app.theme, ImGui::GetStyle()) at the start of every frame,
 // before any widget is laid out. Only the colour array and the popup outline width are
-// installed: sizes, spacing, radii (which the selector scales for HiDPI) and fonts stay as they
-// are.
+// installed: sizes, spacing, radii and fonts stay as the window set them up.
 
 #include <imgui.h>
 
