@@ -12,11 +12,17 @@
 #include <unicode/utf8.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <memory>
+#include <memory_resource>
 #include <unordered_set>
 
 #include "catalog/unicode.h"
@@ -48,47 +54,91 @@ std::string_view trim(std::string_view text) {
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF). Runs of ASCII are
-// skipped eight bytes at a time, since desktop files are mostly ASCII.
+// The offset of the first byte at or after i that is not ASCII, or size. Desktop files are
+// mostly ASCII, so whole blocks are tested at once: sixteen bytes where SSE2 is there, eight
+// bytes otherwise.
+std::size_t skip_ascii(const unsigned char* bytes, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+    while (i + 16 <= size) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const auto high_bits = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high_bits != 0) return i + static_cast<std::size_t>(std::countr_zero(high_bits));
+        i += 16;
+    }
+#endif
+    while (i + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const std::uint64_t high_bits = word & 0x8080808080808080ULL;
+        if (high_bits != 0) {
+            // The first byte in memory order with its high bit set.
+            const int bit = std::endian::native == std::endian::little
+                                ? std::countr_zero(high_bits)
+                                : std::countl_zero(high_bits);
+            return i + static_cast<std::size_t>(bit / 8);
+        }
+        i += 8;
+    }
+    while (i < size && bytes[i] < 0x80) ++i;
+    return i;
+}
+
+// The offset of the first "\n" at or after pos, or size. Lines of desktop files are short, and
+// a call to memchr for each costs more than the search itself: sixteen bytes are compared at
+// once where SSE2 is there.
+std::size_t find_newline(std::string_view text, std::size_t pos) {
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (pos + 16 <= size) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+        if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
+        pos += 16;
+    }
+#endif
+    while (pos < size && text[pos] != '\n') ++pos;
+    return pos;
+}
+
+// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF). Translated lines
+// hold runs of characters outside ASCII, which are checked one after another before going back
+// to the block test.
 bool is_utf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < size) {
-        while (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) != 0) break;
-            i += 8;
-        }
-        while (i < size && bytes[i] < 0x80) ++i;
+    for (;;) {
+        i = skip_ascii(bytes, i, size);
         if (i == size) return true;
-
-        const unsigned char lead = bytes[i];
-        std::size_t length = 0;
-        unsigned char low = 0x80;  // range of the second byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size - i < length) return false;
-        if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if (!is_continuation(bytes[i + k])) return false;
-        }
-        i += length;
+        do {
+            const unsigned char lead = bytes[i];
+            if (lead < 0xE0) {
+                // C0 and C1 would only start overlong forms; 80 to BF continue, never start.
+                if (lead < 0xC2 || size - i < 2 || !is_continuation(bytes[i + 1])) return false;
+                i += 2;
+            } else if (lead < 0xF0) {
+                if (size - i < 3) return false;
+                // After E0 only A0 to BF (no overlongs), after ED only 80 to 9F (no surrogates).
+                const unsigned char second = bytes[i + 1];
+                const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+                const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+                if (second < low || second > high || !is_continuation(bytes[i + 2])) return false;
+                i += 3;
+            } else {
+                if (lead > 0xF4 || size - i < 4) return false;
+                // After F0 only 90 to BF (no overlongs), after F4 only 80 to 8F (up to U+10FFFF).
+                const unsigned char second = bytes[i + 1];
+                const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+                const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+                if (second < low || second > high || !is_continuation(bytes[i + 2]) ||
+                    !is_continuation(bytes[i + 3])) {
+                    return false;
+                }
+                i += 4;
+            }
+        } while (i < size && bytes[i] >= 0x80);
     }
-    return true;
 }
 
 // ---- The parser ---------------------------------------------------------------------------
@@ -114,11 +164,9 @@ ParsedView parse_view(std::string_view text) {
     bool reading = false;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t newline = text.find('\n', pos);
-        const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+        const std::size_t end = find_newline(text, pos);
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-
         // The end of a line is trimmed only where it matters: for a header and for the key and
         // the value of a line that is read. Lines of other groups are only checked for a header.
         line = trim_start(line);
@@ -131,6 +179,25 @@ ParsedView parse_view(std::string_view text) {
             }
         }
         if (!reading) continue;
+
+        // The key starts where the trimmed line does, so only lines that start with a key in use
+        // need the split at "=": Type, Exec, and Name or Name[en] until a name is found. The
+        // many translated and other keys are passed over here.
+        bool may_be_used = false;
+        switch (line.front()) {
+            case 'T':
+                may_be_used = line.starts_with("Type");
+                break;
+            case 'E':
+                may_be_used = line.starts_with("Exec");
+                break;
+            case 'N':
+                may_be_used = !out.name && line.starts_with("Name");
+                break;
+            default:
+                break;
+        }
+        if (!may_be_used) continue;
 
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
@@ -149,7 +216,14 @@ ParsedView parse_view(std::string_view text) {
 
 // ---- Exec word cutting --------------------------------------------------------------------
 
-// Cuts the trimmed value into words and hands each to on_word, which returns true to stop.
+// An ASCII byte that outside quotes is simply part of a word.
+constexpr bool is_plain_unquoted(std::uint8_t byte) {
+    return byte < 0x80 && !is_ascii_space(byte) && byte != '"' && byte != '\'' && byte != '%';
+}
+
+// Cuts the trimmed value into words and hands each to on_word as a view, which returns true to
+// stop. Most words are one unbroken stretch of the value and are handed over as a view into it;
+// only a word that quotes or escapes break up is copied together into a buffer.
 template <typename OnWord>
 void cut_exec_words(std::string_view exec, OnWord&& on_word) {
     const std::string_view text = trim(exec);
@@ -157,7 +231,11 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
     if (text.size() != static_cast<std::size_t>(size)) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
 
-    std::string word;
+    // The word so far: the stretch [run_begin, run_end) of the text while it is one, else built.
+    std::int32_t run_begin = 0;
+    std::int32_t run_end = 0;
+    bool in_built = false;
+    std::string built;
     char32_t quote = 0;
     std::int32_t i = 0;
     // Reads one character; invalid bytes count as characters that are not white space.
@@ -172,13 +250,30 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
         return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
     };
     auto append = [&](std::int32_t from, std::int32_t to) {
-        word.append(text.data() + from, static_cast<std::size_t>(to - from));
+        if (!in_built) {
+            if (run_begin == run_end) {
+                run_begin = from;
+                run_end = to;
+                return;
+            }
+            if (from == run_end) {
+                run_end = to;
+                return;
+            }
+            built.assign(text.data() + run_begin, static_cast<std::size_t>(run_end - run_begin));
+            in_built = true;
+        }
+        built.append(text.data() + from, static_cast<std::size_t>(to - from));
     };
     auto flush = [&]() -> bool {
+        const std::string_view word =
+            in_built ? std::string_view(built)
+                     : text.substr(static_cast<std::size_t>(run_begin),
+                                   static_cast<std::size_t>(run_end - run_begin));
+        run_begin = run_end = 0;
+        in_built = false;
         if (word.empty()) return false;
-        const bool stop = on_word(word);
-        word.clear();
-        return stop;
+        return on_word(word);
     };
 
     while (i < size) {
@@ -195,6 +290,11 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
             } else if (c == U'%') {
                 break;
             } else {
+                // The plain ASCII characters that follow go into the word with this one.
+                while (i < size && bytes[i] < 0x80 && bytes[i] != quote && bytes[i] != '\\' &&
+                       bytes[i] != '%') {
+                    ++i;
+                }
                 append(start, i);
             }
         } else if (c < 0x80 ? is_ascii_space(static_cast<unsigned char>(c)) : is_unicode_space(c)) {
@@ -204,6 +304,7 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
         } else if (c == U'%') {
             break;
         } else {
+            while (i < size && is_plain_unquoted(bytes[i])) ++i;
             append(start, i);
         }
     }
@@ -212,11 +313,22 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
 
 // ---- The folder scan ----------------------------------------------------------------------
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>{}(text);
-    }
+// A folder that was listed, kept open so that its files are opened relative to it.
+struct FolderCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// A file name of a listing that qualifies as a desktop entry.
+struct ListedFile {
+    std::size_t offset = 0;  // where the name starts in the shared name buffer, NUL after it
+    std::size_t length = 0;
+    bool regular = false;  // the listing says it is a regular file
+};
+
+struct ListedFolder {
+    std::unique_ptr<DIR, FolderCloser> dir;
+    std::size_t first = 0;  // its files in the list of listed files
+    std::size_t end = 0;
 };
 
 // Reads a whole file into the buffer, following links. Only regular files are read: a folder
@@ -270,8 +382,8 @@ ParsedDesktopFile parse_desktop_file(std::string_view text) {
 
 std::vector<std::string> split_exec_words(std::string_view exec) {
     std::vector<std::string> words;
-    cut_exec_words(exec, [&](const std::string& word) {
-        words.push_back(word);
+    cut_exec_words(exec, [&](std::string_view word) {
+        words.emplace_back(word);
         return false;
     });
     return words;
@@ -279,12 +391,11 @@ std::vector<std::string> split_exec_words(std::string_view exec) {
 
 std::optional<std::string> exec_program(std::string_view exec) {
     std::optional<std::string> program;
-    cut_exec_words(exec, [&](const std::string& word) {
-        const std::string_view view(word);
-        if (view == "env" || view.ends_with("/env") || view.find('=') != std::string_view::npos) {
+    cut_exec_words(exec, [&](std::string_view word) {
+        if (word == "env" || word.ends_with("/env") || word.find('=') != std::string_view::npos) {
             return false;
         }
-        program = word;
+        program = std::string(word);
         return true;
     });
     if (program && (*program == "sh" || *program == "/bin/sh")) return std::nullopt;
@@ -296,24 +407,47 @@ std::vector<DesktopEntry> scan_desktop_entries() {
     folders.push_back(data_home_applications());
     for (std::string& folder : data_dirs_applications()) folders.push_back(std::move(folder));
 
-    std::vector<DesktopEntry> entries;
-    std::unordered_set<std::string, NameHash, std::equal_to<>> added;
-    std::string buffer(64 * 1024, '\0');
-
+    // Every folder is listed before any file is read: the count of names bounds the number of
+    // entries, so the result and the set of added names are sized once instead of growing, and
+    // the names, kept in one buffer that no longer changes, serve as the set's keys.
+    std::string names;
+    std::vector<ListedFile> files;
+    std::vector<ListedFolder> listed;
     for (const std::string& folder : folders) {
-        DIR* dir = opendir(folder.c_str());
-        if (dir == nullptr) continue;
-        const int folder_fd = dirfd(dir);
+        std::unique_ptr<DIR, FolderCloser> dir(opendir(folder.c_str()));
+        if (!dir) continue;
+        ListedFolder current{std::move(dir), files.size(), files.size()};
         // readdir returns nothing both at the end and on an error; either way the listing ends.
-        while (const dirent* item = readdir(dir)) {
+        while (const dirent* item = readdir(current.dir.get())) {
             const std::string_view file_name(item->d_name);
             if (!file_name.ends_with(".desktop")) continue;
             if (item->d_type == DT_DIR) continue;  // a folder would fail to read
             if (!is_utf8(file_name)) continue;
+            files.push_back({names.size(), file_name.size(), item->d_type == DT_REG});
+            names.append(file_name);
+            names.push_back('\0');
+        }
+        current.end = files.size();
+        listed.push_back(std::move(current));
+    }
+
+    std::vector<DesktopEntry> entries;
+    entries.reserve(files.size());
+    // The set's nodes come from one growing block, freed at once: no allocation per name.
+    std::pmr::monotonic_buffer_resource node_memory;
+    std::pmr::unordered_set<std::string_view> added(&node_memory);
+    added.reserve(files.size());
+    std::string buffer(64 * 1024, '\0');
+
+    for (const ListedFolder& folder : listed) {
+        const int folder_fd = dirfd(folder.dir.get());
+        for (std::size_t k = folder.first; k < folder.end; ++k) {
+            const ListedFile& file = files[k];
+            const char* c_name = names.data() + file.offset;
+            const std::string_view file_name(c_name, file.length);
             if (added.contains(file_name)) continue;
 
-            const auto text =
-                read_file_into(folder_fd, item->d_name, item->d_type == DT_REG, buffer);
+            const auto text = read_file_into(folder_fd, c_name, file.regular, buffer);
             if (!text || !is_utf8(*text)) continue;
             const ParsedView parsed = parse_view(*text);
             if (!parsed.is_application) continue;
@@ -322,10 +456,9 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             entry.desktop_id = std::string(file_name);
             entry.name = parsed.name ? std::string(*parsed.name) : entry.desktop_id;
             if (parsed.exec) entry.program = exec_program(*parsed.exec);
-            added.insert(entry.desktop_id);
+            added.insert(file_name);
             entries.push_back(std::move(entry));
         }
-        closedir(dir);
     }
     return entries;
 }
