@@ -21,9 +21,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
-#include <memory_resource>
-#include <unordered_set>
+#include <vector>
 
 #include "catalog/unicode.h"
 #include "paths/paths.h"
@@ -318,10 +319,10 @@ struct FolderCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// A file name of a listing that qualifies as a desktop entry.
+// A file name of a listing that qualifies as a desktop entry. The name's storage is handed on
+// to the entry when the file is added, so listing everything first costs little memory.
 struct ListedFile {
-    std::size_t offset = 0;  // where the name starts in the shared name buffer, NUL after it
-    std::size_t length = 0;
+    std::string name;
     bool regular = false;  // the listing says it is a regular file
 };
 
@@ -329,6 +330,39 @@ struct ListedFolder {
     std::unique_ptr<DIR, FolderCloser> dir;
     std::size_t first = 0;  // its files in the list of listed files
     std::size_t end = 0;
+};
+
+// The file names added so far, for the rule that the first entry of a name wins. A slot holds
+// the index of an added entry plus one (zero is a free slot); the table has at least twice as
+// many slots as there can be entries, so it never fills and never grows, and linear probing
+// stays short. The names are the entries' own, which never move: the result is sized for every
+// listed file before the first one is added.
+class AddedNames {
+  public:
+    AddedNames(const std::vector<DesktopEntry>& entries, std::size_t most)
+        : entries_(entries), slots_(std::bit_ceil(2 * most + 1), 0) {}
+
+    // The slot that holds the name, or the free slot where it belongs.
+    [[nodiscard]] std::size_t slot_of(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        std::size_t slot = hash & mask;
+        while (slots_[slot] != 0 && entries_[slots_[slot] - 1].desktop_id != name) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+    [[nodiscard]] bool holds(std::size_t slot) const { return slots_[slot] != 0; }
+    // Records the entry at that index in the free slot that slot_of gave for its name.
+    void add(std::size_t slot, std::size_t index) {
+        slots_[slot] = static_cast<std::uint32_t>(index + 1);
+    }
+
+  private:
+    const std::vector<DesktopEntry>& entries_;
+    // Four bytes a slot keep the table small; a listing of four billion files could not be held
+    // in memory anyway.
+    std::vector<std::uint32_t> slots_;
 };
 
 // Reads a whole file into the buffer, following links. Only regular files are read: a folder
@@ -408,10 +442,9 @@ std::vector<DesktopEntry> scan_desktop_entries() {
     for (std::string& folder : data_dirs_applications()) folders.push_back(std::move(folder));
 
     // Every folder is listed before any file is read: the count of names bounds the number of
-    // entries, so the result and the set of added names are sized once instead of growing, and
-    // the names, kept in one buffer that no longer changes, serve as the set's keys.
-    std::string names;
-    std::vector<ListedFile> files;
+    // entries, so the result is sized once instead of growing, and entries never move. A deque,
+    // since it grows without moving or copying what it holds.
+    std::deque<ListedFile> files;
     std::vector<ListedFolder> listed;
     for (const std::string& folder : folders) {
         std::unique_ptr<DIR, FolderCloser> dir(opendir(folder.c_str()));
@@ -423,9 +456,7 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             if (!file_name.ends_with(".desktop")) continue;
             if (item->d_type == DT_DIR) continue;  // a folder would fail to read
             if (!is_utf8(file_name)) continue;
-            files.push_back({names.size(), file_name.size(), item->d_type == DT_REG});
-            names.append(file_name);
-            names.push_back('\0');
+            files.push_back({std::string(file_name), item->d_type == DT_REG});
         }
         current.end = files.size();
         listed.push_back(std::move(current));
@@ -433,31 +464,28 @@ std::vector<DesktopEntry> scan_desktop_entries() {
 
     std::vector<DesktopEntry> entries;
     entries.reserve(files.size());
-    // The set's nodes come from one growing block, freed at once: no allocation per name.
-    std::pmr::monotonic_buffer_resource node_memory;
-    std::pmr::unordered_set<std::string_view> added(&node_memory);
-    added.reserve(files.size());
-    std::string buffer(64 * 1024, '\0');
+    AddedNames added(entries, files.size());
+    // Desktop files are small; the buffer grows for a larger one and stays grown.
+    std::string buffer(16 * 1024, '\0');
 
     for (const ListedFolder& folder : listed) {
         const int folder_fd = dirfd(folder.dir.get());
         for (std::size_t k = folder.first; k < folder.end; ++k) {
-            const ListedFile& file = files[k];
-            const char* c_name = names.data() + file.offset;
-            const std::string_view file_name(c_name, file.length);
-            if (added.contains(file_name)) continue;
+            ListedFile& file = files[k];
+            const std::size_t slot = added.slot_of(file.name);
+            if (added.holds(slot)) continue;
 
-            const auto text = read_file_into(folder_fd, c_name, file.regular, buffer);
+            const auto text = read_file_into(folder_fd, file.name.c_str(), file.regular, buffer);
             if (!text || !is_utf8(*text)) continue;
             const ParsedView parsed = parse_view(*text);
             if (!parsed.is_application) continue;
 
             DesktopEntry entry;
-            entry.desktop_id = std::string(file_name);
+            entry.desktop_id = std::move(file.name);
             entry.name = parsed.name ? std::string(*parsed.name) : entry.desktop_id;
             if (parsed.exec) entry.program = exec_program(*parsed.exec);
-            added.insert(file_name);
             entries.push_back(std::move(entry));
+            added.add(slot, entries.size() - 1);
         }
     }
     return entries;

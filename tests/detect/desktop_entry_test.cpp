@@ -280,6 +280,33 @@ TEST_F(DesktopScan, SkippedFilesDoNotHideLaterOnes) {
     EXPECT_EQ(by_id(entries, "latin1.desktop")->program, "utf");
 }
 
+// Hundreds of names across three folders: the first added entry of each name wins, files that
+// were skipped hide nothing, and no name comes out twice.
+TEST_F(DesktopScan, ManyNamesAcrossFolders) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string file = "app" + std::to_string(i) + ".desktop";
+        if (i % 3 == 0) {
+            tmp_.write("user/applications/" + file, "[Desktop Entry]\nType=Link\nName=Link\n");
+        } else {
+            app("user", file, "user", "u");
+        }
+    }
+    for (int i = 0; i < 400; ++i) app("sys1", "app" + std::to_string(i) + ".desktop", "sys1", "s");
+    for (int i = 300; i < 500; ++i)
+        app("sys2", "app" + std::to_string(i) + ".desktop", "sys2", "t");
+
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    ASSERT_EQ(entries.size(), 500u);
+    for (int i = 0; i < 500; ++i) {
+        const std::string file = "app" + std::to_string(i) + ".desktop";
+        SCOPED_TRACE(file);
+        const DesktopEntry* entry = by_id(entries, file);
+        ASSERT_NE(entry, nullptr);
+        const char* expected = i < 200 && i % 3 != 0 ? "user" : i < 400 ? "sys1" : "sys2";
+        EXPECT_EQ(entry->name, expected);
+    }
+}
+
 TEST_F(DesktopScan, SkipsFilesThatAreNotUtf8) {
     const std::vector<std::string> bad = {
         "\xff",
