@@ -3,8 +3,11 @@
 // Sections: white space and UTF-8 helpers; the parser; Exec word cutting; the folder scan.
 //
 // The scan is the hot path of `list` and of every rescan: each file is read with one open/read
-// into a buffer that is reused, lines are views into that buffer, and ICU is asked about white
-// space only when a byte outside ASCII is at stake.
+// into a buffer that is reused, lines are views into that buffer, line ends and runs of ASCII
+// are found sixteen bytes at a time, and ICU is asked about white space only when a byte outside
+// ASCII is at stake. Memory counts as much as instructions, since every page touched for the
+// first time costs a fault: the listed names become the entries' desktop ids, and the result is
+// sized once.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,9 +100,13 @@ std::size_t find_newline(std::string_view text, std::size_t pos) {
         if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
         pos += 16;
     }
-#endif
     while (pos < size && text[pos] != '\n') ++pos;
     return pos;
+#else
+    const void* hit = std::memchr(text.data() + pos, '\n', size - pos);
+    return hit == nullptr ? size
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+#endif
 }
 
 // Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF). Translated lines
@@ -314,9 +321,23 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
 
 // ---- The folder scan ----------------------------------------------------------------------
 
-// A folder that was listed, kept open so that its files are opened relative to it.
 struct FolderCloser {
     void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// Closes a file descriptor when it goes out of scope.
+class ScopedFd {
+  public:
+    explicit ScopedFd(int fd) : fd_(fd) {}
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+    ~ScopedFd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    [[nodiscard]] int get() const { return fd_; }
+
+  private:
+    int fd_;
 };
 
 // A file name of a listing that qualifies as a desktop entry. The name's storage is handed on
@@ -327,7 +348,7 @@ struct ListedFile {
 };
 
 struct ListedFolder {
-    std::unique_ptr<DIR, FolderCloser> dir;
+    const std::string* path = nullptr;
     std::size_t first = 0;  // its files in the list of listed files
     std::size_t end = 0;
 };
@@ -447,11 +468,12 @@ std::vector<DesktopEntry> scan_desktop_entries() {
     std::deque<ListedFile> files;
     std::vector<ListedFolder> listed;
     for (const std::string& folder : folders) {
-        std::unique_ptr<DIR, FolderCloser> dir(opendir(folder.c_str()));
+        // One listing is open at a time, however many folders there are.
+        const std::unique_ptr<DIR, FolderCloser> dir(opendir(folder.c_str()));
         if (!dir) continue;
-        ListedFolder current{std::move(dir), files.size(), files.size()};
+        ListedFolder current{&folder, files.size(), files.size()};
         // readdir returns nothing both at the end and on an error; either way the listing ends.
-        while (const dirent* item = readdir(current.dir.get())) {
+        while (const dirent* item = readdir(dir.get())) {
             const std::string_view file_name(item->d_name);
             if (!file_name.ends_with(".desktop")) continue;
             if (item->d_type == DT_DIR) continue;  // a folder would fail to read
@@ -459,7 +481,7 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             files.push_back({std::string(file_name), item->d_type == DT_REG});
         }
         current.end = files.size();
-        listed.push_back(std::move(current));
+        listed.push_back(current);
     }
 
     std::vector<DesktopEntry> entries;
@@ -469,13 +491,17 @@ std::vector<DesktopEntry> scan_desktop_entries() {
     std::string buffer(16 * 1024, '\0');
 
     for (const ListedFolder& folder : listed) {
-        const int folder_fd = dirfd(folder.dir.get());
+        // The files are opened relative to their folder, which spares a path walk for each. A
+        // folder that has gone since it was listed leaves its files out, as unreadable ones.
+        const ScopedFd folder_fd(open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder_fd.get() < 0) continue;
         for (std::size_t k = folder.first; k < folder.end; ++k) {
             ListedFile& file = files[k];
             const std::size_t slot = added.slot_of(file.name);
             if (added.holds(slot)) continue;
 
-            const auto text = read_file_into(folder_fd, file.name.c_str(), file.regular, buffer);
+            const auto text =
+                read_file_into(folder_fd.get(), file.name.c_str(), file.regular, buffer);
             if (!text || !is_utf8(*text)) continue;
             const ParsedView parsed = parse_view(*text);
             if (!parsed.is_application) continue;
