@@ -40,7 +40,7 @@ bool may_end_in(std::string_view program, std::string_view id) {
 
 // A last component that is not valid UTF-8 never counts; the bytes are compared first, since
 // that almost always settles it.
-bool starts_as_last_component(std::optional<std::string_view> last, std::string_view id) {
+bool last_component_is(std::optional<std::string_view> last, std::string_view id) {
     return last && *last == id && is_valid_utf8(*last);
 }
 
@@ -92,7 +92,7 @@ const DesktopEntry* find_desktop_entry(std::string_view id, std::span<const Desk
         const std::string_view program = *entry.program;
         if (program == id) return &entry;
         if (!may_end_in(program, id)) continue;
-        if (starts_as_last_component(last_path_component(program), id)) return &entry;
+        if (last_component_is(last_path_component(program), id)) return &entry;
     }
     return nullptr;
 }
@@ -100,11 +100,10 @@ const DesktopEntry* find_desktop_entry(std::string_view id, std::span<const Desk
 std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries) {
     const std::span<const CatalogEntry> catalog = catalog_entries(category);
 
-    // One pass over the entries for the whole category, rather than one per catalogue program:
-    // each program's last component is taken once and held against every id still missing, so
-    // each id keeps the first entry in scan order that starts it.
-    // A program that starts an id, as a whole or by its last component, ends with the id's last
-    // byte, unless slashes or "." pieces follow the component; most entries fail this at once.
+    // One pass over the entries for the whole category, rather than one per catalogue program;
+    // each id keeps the first entry in scan order that starts it. A program that starts an id,
+    // as a whole or by its last component, ends with the id's last byte unless slashes or "."
+    // pieces follow the component, so most entries are passed over after one table look-up.
     std::bitset<256> id_tails;
     for (const CatalogEntry& item : catalog) {
         if (!item.id.empty()) id_tails.set(static_cast<unsigned char>(item.id.back()));
@@ -124,8 +123,8 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
         for (std::size_t i = 0; i < catalog.size(); ++i) {
             if (found[i] != nullptr) continue;
             const std::string_view id = catalog[i].id;
-            if (program == id || (may_end_in(program, id) &&
-                                  starts_as_last_component(last_path_component(program), id))) {
+            if (program == id ||
+                (may_end_in(program, id) && last_component_is(last_path_component(program), id))) {
                 found[i] = &entry;
                 --missing;
             }

@@ -341,16 +341,18 @@ TEST_F(IsInstalled, PathAndAbsolutePaths) {
 
 TEST_F(IsInstalled, MatchesProgramsOfEntriesByShortForm) {
     const std::vector<DesktopEntry> entries = {
-        {"none.desktop", "None", std::nullopt},
-        {"weird.desktop", "Weird", "/usr/bin/weird-app"},
-        {"bare.desktop", "Bare", "bare"},
-        {"up.desktop", "Up", "/opt/.."},
+        {"none.desktop", "None", std::nullopt},   {"weird.desktop", "Weird", "/usr/bin/weird-app"},
+        {"bare.desktop", "Bare", "bare"},         {"up.desktop", "Up", "/opt/.."},
+        {"dot.desktop", "Dot", "/opt/dotted/./"},
     };
     EXPECT_TRUE(is_installed("weird-app", entries));
     EXPECT_TRUE(is_installed("/usr/bin/weird-app", entries));
     EXPECT_TRUE(is_installed("/somewhere/else/weird-app", entries));
     EXPECT_TRUE(is_installed("/opt/bin/bare/", entries));
     EXPECT_TRUE(is_installed("/opt/..", entries));
+    EXPECT_TRUE(is_installed("dotted", entries));
+    EXPECT_TRUE(is_installed("/usr/bin/dotted/.", entries));
+    EXPECT_FALSE(is_installed("otted", entries));
     EXPECT_FALSE(is_installed("weird", entries));
     EXPECT_FALSE(is_installed("/usr/bin/", entries));
     EXPECT_FALSE(is_installed("..", entries));
