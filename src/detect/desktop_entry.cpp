@@ -3,8 +3,11 @@
 // Sections: white space and UTF-8 helpers; the parser; Exec word cutting; the folder scan.
 //
 // The scan is the hot path of `list` and of every rescan: each file is read with one open/read
-// into a buffer that is reused, lines are views into that buffer, and ICU is asked about white
-// space only when a byte outside ASCII is at stake.
+// into a buffer that is reused, lines are views into that buffer, line ends and runs of ASCII
+// are found sixteen bytes at a time, and ICU is asked about white space only when a byte outside
+// ASCII is at stake. Memory counts as much as instructions, since every page touched for the
+// first time costs a fault: the listed names become the entries' desktop ids, and the result is
+// sized once.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,12 +15,19 @@
 #include <unicode/utf8.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
-#include <unordered_set>
+#include <memory>
+#include <vector>
 
 #include "catalog/unicode.h"
 #include "paths/paths.h"
@@ -48,47 +58,95 @@ std::string_view trim(std::string_view text) {
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF). Runs of ASCII are
-// skipped eight bytes at a time, since desktop files are mostly ASCII.
+// The offset of the first byte at or after i that is not ASCII, or size. Desktop files are
+// mostly ASCII, so whole blocks are tested at once: sixteen bytes where SSE2 is there, eight
+// bytes otherwise.
+std::size_t skip_ascii(const unsigned char* bytes, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+    while (i + 16 <= size) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const auto high_bits = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high_bits != 0) return i + static_cast<std::size_t>(std::countr_zero(high_bits));
+        i += 16;
+    }
+#endif
+    while (i + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const std::uint64_t high_bits = word & 0x8080808080808080ULL;
+        if (high_bits != 0) {
+            // The first byte in memory order with its high bit set.
+            const int bit = std::endian::native == std::endian::little
+                                ? std::countr_zero(high_bits)
+                                : std::countl_zero(high_bits);
+            return i + static_cast<std::size_t>(bit / 8);
+        }
+        i += 8;
+    }
+    while (i < size && bytes[i] < 0x80) ++i;
+    return i;
+}
+
+// The offset of the first "\n" at or after pos, or size. Lines of desktop files are short, and
+// a call to memchr for each costs more than the search itself: sixteen bytes are compared at
+// once where SSE2 is there.
+std::size_t find_newline(std::string_view text, std::size_t pos) {
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (pos + 16 <= size) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+        if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
+        pos += 16;
+    }
+    while (pos < size && text[pos] != '\n') ++pos;
+    return pos;
+#else
+    const void* hit = std::memchr(text.data() + pos, '\n', size - pos);
+    return hit == nullptr ? size
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+#endif
+}
+
+// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF). Translated lines
+// hold runs of characters outside ASCII, which are checked one after another before going back
+// to the block test.
 bool is_utf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < size) {
-        while (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) != 0) break;
-            i += 8;
-        }
-        while (i < size && bytes[i] < 0x80) ++i;
+    for (;;) {
+        i = skip_ascii(bytes, i, size);
         if (i == size) return true;
-
-        const unsigned char lead = bytes[i];
-        std::size_t length = 0;
-        unsigned char low = 0x80;  // range of the second byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size - i < length) return false;
-        if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if (!is_continuation(bytes[i + k])) return false;
-        }
-        i += length;
+        do {
+            const unsigned char lead = bytes[i];
+            if (lead < 0xE0) {
+                // C0 and C1 would only start overlong forms; 80 to BF continue, never start.
+                if (lead < 0xC2 || size - i < 2 || !is_continuation(bytes[i + 1])) return false;
+                i += 2;
+            } else if (lead < 0xF0) {
+                if (size - i < 3) return false;
+                // After E0 only A0 to BF (no overlongs), after ED only 80 to 9F (no surrogates).
+                const unsigned char second = bytes[i + 1];
+                const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+                const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+                if (second < low || second > high || !is_continuation(bytes[i + 2])) return false;
+                i += 3;
+            } else {
+                if (lead > 0xF4 || size - i < 4) return false;
+                // After F0 only 90 to BF (no overlongs), after F4 only 80 to 8F (up to U+10FFFF).
+                const unsigned char second = bytes[i + 1];
+                const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+                const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+                if (second < low || second > high || !is_continuation(bytes[i + 2]) ||
+                    !is_continuation(bytes[i + 3])) {
+                    return false;
+                }
+                i += 4;
+            }
+        } while (i < size && bytes[i] >= 0x80);
     }
-    return true;
 }
 
 // ---- The parser ---------------------------------------------------------------------------
@@ -114,11 +172,9 @@ ParsedView parse_view(std::string_view text) {
     bool reading = false;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t newline = text.find('\n', pos);
-        const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+        const std::size_t end = find_newline(text, pos);
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-
         // The end of a line is trimmed only where it matters: for a header and for the key and
         // the value of a line that is read. Lines of other groups are only checked for a header.
         line = trim_start(line);
@@ -131,6 +187,25 @@ ParsedView parse_view(std::string_view text) {
             }
         }
         if (!reading) continue;
+
+        // The key starts where the trimmed line does, so only lines that start with a key in use
+        // need the split at "=": Type, Exec, and Name or Name[en] until a name is found. The
+        // many translated and other keys are passed over here.
+        bool may_be_used = false;
+        switch (line.front()) {
+            case 'T':
+                may_be_used = line.starts_with("Type");
+                break;
+            case 'E':
+                may_be_used = line.starts_with("Exec");
+                break;
+            case 'N':
+                may_be_used = !out.name && line.starts_with("Name");
+                break;
+            default:
+                break;
+        }
+        if (!may_be_used) continue;
 
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
@@ -149,7 +224,14 @@ ParsedView parse_view(std::string_view text) {
 
 // ---- Exec word cutting --------------------------------------------------------------------
 
-// Cuts the trimmed value into words and hands each to on_word, which returns true to stop.
+// An ASCII byte that outside quotes is simply part of a word.
+constexpr bool is_plain_unquoted(std::uint8_t byte) {
+    return byte < 0x80 && !is_ascii_space(byte) && byte != '"' && byte != '\'' && byte != '%';
+}
+
+// Cuts the trimmed value into words and hands each to on_word as a view, which returns true to
+// stop. Most words are one unbroken stretch of the value and are handed over as a view into it;
+// only a word that quotes or escapes break up is copied together into a buffer.
 template <typename OnWord>
 void cut_exec_words(std::string_view exec, OnWord&& on_word) {
     const std::string_view text = trim(exec);
@@ -157,7 +239,11 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
     if (text.size() != static_cast<std::size_t>(size)) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
 
-    std::string word;
+    // The word so far: the stretch [run_begin, run_end) of the text while it is one, else built.
+    std::int32_t run_begin = 0;
+    std::int32_t run_end = 0;
+    bool in_built = false;
+    std::string built;
     char32_t quote = 0;
     std::int32_t i = 0;
     // Reads one character; invalid bytes count as characters that are not white space.
@@ -172,13 +258,30 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
         return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
     };
     auto append = [&](std::int32_t from, std::int32_t to) {
-        word.append(text.data() + from, static_cast<std::size_t>(to - from));
+        if (!in_built) {
+            if (run_begin == run_end) {
+                run_begin = from;
+                run_end = to;
+                return;
+            }
+            if (from == run_end) {
+                run_end = to;
+                return;
+            }
+            built.assign(text.data() + run_begin, static_cast<std::size_t>(run_end - run_begin));
+            in_built = true;
+        }
+        built.append(text.data() + from, static_cast<std::size_t>(to - from));
     };
     auto flush = [&]() -> bool {
+        const std::string_view word =
+            in_built ? std::string_view(built)
+                     : text.substr(static_cast<std::size_t>(run_begin),
+                                   static_cast<std::size_t>(run_end - run_begin));
+        run_begin = run_end = 0;
+        in_built = false;
         if (word.empty()) return false;
-        const bool stop = on_word(word);
-        word.clear();
-        return stop;
+        return on_word(word);
     };
 
     while (i < size) {
@@ -195,6 +298,11 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
             } else if (c == U'%') {
                 break;
             } else {
+                // The plain ASCII characters that follow go into the word with this one.
+                while (i < size && bytes[i] < 0x80 && bytes[i] != quote && bytes[i] != '\\' &&
+                       bytes[i] != '%') {
+                    ++i;
+                }
                 append(start, i);
             }
         } else if (c < 0x80 ? is_ascii_space(static_cast<unsigned char>(c)) : is_unicode_space(c)) {
@@ -204,6 +312,7 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
         } else if (c == U'%') {
             break;
         } else {
+            while (i < size && is_plain_unquoted(bytes[i])) ++i;
             append(start, i);
         }
     }
@@ -212,11 +321,69 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
 
 // ---- The folder scan ----------------------------------------------------------------------
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>{}(text);
+struct FolderCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// Closes a file descriptor when it goes out of scope.
+class ScopedFd {
+  public:
+    explicit ScopedFd(int fd) : fd_(fd) {}
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+    ~ScopedFd() {
+        if (fd_ >= 0) close(fd_);
     }
+    [[nodiscard]] int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// A file name of a listing that qualifies as a desktop entry. The name's storage is handed on
+// to the entry when the file is added, so listing everything first costs little memory.
+struct ListedFile {
+    std::string name;
+    bool regular = false;  // the listing says it is a regular file
+};
+
+struct ListedFolder {
+    const std::string* path = nullptr;
+    std::size_t first = 0;  // its files in the list of listed files
+    std::size_t end = 0;
+};
+
+// The file names added so far, for the rule that the first entry of a name wins. A slot holds
+// the index of an added entry plus one (zero is a free slot); the table has at least twice as
+// many slots as there can be entries, so it never fills and never grows, and linear probing
+// stays short. The names are the entries' own, which never move: the result is sized for every
+// listed file before the first one is added.
+class AddedNames {
+  public:
+    AddedNames(const std::vector<DesktopEntry>& entries, std::size_t most)
+        : entries_(entries), slots_(std::bit_ceil(2 * most + 1), 0) {}
+
+    // The slot that holds the name, or the free slot where it belongs.
+    [[nodiscard]] std::size_t slot_of(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        std::size_t slot = hash & mask;
+        while (slots_[slot] != 0 && entries_[slots_[slot] - 1].desktop_id != name) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+    [[nodiscard]] bool holds(std::size_t slot) const { return slots_[slot] != 0; }
+    // Records the entry at that index in the free slot that slot_of gave for its name.
+    void add(std::size_t slot, std::size_t index) {
+        slots_[slot] = static_cast<std::uint32_t>(index + 1);
+    }
+
+  private:
+    const std::vector<DesktopEntry>& entries_;
+    // Four bytes a slot keep the table small; a listing of four billion files could not be held
+    // in memory anyway.
+    std::vector<std::uint32_t> slots_;
 };
 
 // Reads a whole file into the buffer, following links. Only regular files are read: a folder
@@ -270,8 +437,8 @@ ParsedDesktopFile parse_desktop_file(std::string_view text) {
 
 std::vector<std::string> split_exec_words(std::string_view exec) {
     std::vector<std::string> words;
-    cut_exec_words(exec, [&](const std::string& word) {
-        words.push_back(word);
+    cut_exec_words(exec, [&](std::string_view word) {
+        words.emplace_back(word);
         return false;
     });
     return words;
@@ -279,12 +446,11 @@ std::vector<std::string> split_exec_words(std::string_view exec) {
 
 std::optional<std::string> exec_program(std::string_view exec) {
     std::optional<std::string> program;
-    cut_exec_words(exec, [&](const std::string& word) {
-        const std::string_view view(word);
-        if (view == "env" || view.ends_with("/env") || view.find('=') != std::string_view::npos) {
+    cut_exec_words(exec, [&](std::string_view word) {
+        if (word == "env" || word.ends_with("/env") || word.find('=') != std::string_view::npos) {
             return false;
         }
-        program = word;
+        program = std::string(word);
         return true;
     });
     if (program && (*program == "sh" || *program == "/bin/sh")) return std::nullopt;
@@ -296,36 +462,57 @@ std::vector<DesktopEntry> scan_desktop_entries() {
     folders.push_back(data_home_applications());
     for (std::string& folder : data_dirs_applications()) folders.push_back(std::move(folder));
 
-    std::vector<DesktopEntry> entries;
-    std::unordered_set<std::string, NameHash, std::equal_to<>> added;
-    std::string buffer(64 * 1024, '\0');
-
+    // Every folder is listed before any file is read: the count of names bounds the number of
+    // entries, so the result is sized once instead of growing, and entries never move. A deque,
+    // since it grows without moving or copying what it holds.
+    std::deque<ListedFile> files;
+    std::vector<ListedFolder> listed;
     for (const std::string& folder : folders) {
-        DIR* dir = opendir(folder.c_str());
-        if (dir == nullptr) continue;
-        const int folder_fd = dirfd(dir);
+        // One listing is open at a time, however many folders there are.
+        const std::unique_ptr<DIR, FolderCloser> dir(opendir(folder.c_str()));
+        if (!dir) continue;
+        ListedFolder current{&folder, files.size(), files.size()};
         // readdir returns nothing both at the end and on an error; either way the listing ends.
-        while (const dirent* item = readdir(dir)) {
+        while (const dirent* item = readdir(dir.get())) {
             const std::string_view file_name(item->d_name);
             if (!file_name.ends_with(".desktop")) continue;
             if (item->d_type == DT_DIR) continue;  // a folder would fail to read
             if (!is_utf8(file_name)) continue;
-            if (added.contains(file_name)) continue;
+            files.push_back({std::string(file_name), item->d_type == DT_REG});
+        }
+        current.end = files.size();
+        listed.push_back(current);
+    }
+
+    std::vector<DesktopEntry> entries;
+    entries.reserve(files.size());
+    AddedNames added(entries, files.size());
+    // Desktop files are small; the buffer grows for a larger one and stays grown.
+    std::string buffer(16 * 1024, '\0');
+
+    for (const ListedFolder& folder : listed) {
+        // The files are opened relative to their folder, which spares a path walk for each. A
+        // folder that has gone since it was listed leaves its files out, as unreadable ones.
+        const ScopedFd folder_fd(open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder_fd.get() < 0) continue;
+        for (std::size_t k = folder.first; k < folder.end; ++k) {
+            ListedFile& file = files[k];
+            const std::size_t slot = added.slot_of(file.name);
+            if (added.holds(slot)) continue;
 
             const auto text =
-                read_file_into(folder_fd, item->d_name, item->d_type == DT_REG, buffer);
+                read_file_into(folder_fd.get(), file.name.c_str(), file.regular, buffer);
             if (!text || !is_utf8(*text)) continue;
             const ParsedView parsed = parse_view(*text);
             if (!parsed.is_application) continue;
 
             DesktopEntry entry;
-            entry.desktop_id = std::string(file_name);
+            entry.desktop_id = std::move(file.name);
             entry.name = parsed.name ? std::string(*parsed.name) : entry.desktop_id;
             if (parsed.exec) entry.program = exec_program(*parsed.exec);
-            added.insert(entry.desktop_id);
             entries.push_back(std::move(entry));
+            added.add(slot, entries.size() - 1);
         }
-        closedir(dir);
     }
     return entries;
 }

@@ -55,6 +55,12 @@ TEST(ExecWords, CutsWordsAndFindsTheProgram) {
         {"\"it's\" 'say \"hi\"'", {"it's", "say \"hi\""}, "it's"},
         {"\"\" app ''", {"app"}, "app"},
         {"'' \"\"", {}, std::nullopt},
+        // Words that quotes or escapes break up are joined; the next word starts afresh.
+        {"ab'cd'ef g", {"abcdef", "g"}, "abcdef"},
+        {"\"a b\"c d", {"a bc", "d"}, "a bc"},
+        {"\"ab\"\"cd\" x'y' z", {"abcd", "xy", "z"}, "abcd"},
+        {"\"a\\bc\" d", {"abc", "d"}, "abc"},
+        {"FOO=\"1 2\" app", {"FOO=1 2", "app"}, "app"},
         // Backslash: kept outside quotes, escapes the next character inside them.
         {"a\\ b", {"a\\", "b"}, "a\\"},
         {"\"a\\\"b\" c", {"a\"b", "c"}, "a\"b"},
@@ -162,6 +168,24 @@ TEST(DesktopFileParser, ReadsTheDesktopEntryGroup) {
     }
 }
 
+// Lines are found in blocks of bytes: keys must be seen wherever lines start and end relative to
+// those blocks, after lines longer than a block and after runs of empty lines.
+TEST(DesktopFileParser, FindsLinesAtEveryOffset) {
+    for (std::size_t pad = 0; pad < 140; ++pad) {
+        for (const char* ending : {"\n", "\r\n", ""}) {
+            const std::string text = "[Desktop Entry]\nComment=" + std::string(pad, 'c') +
+                                     "\n\n\n" + std::string(pad % 7, ' ') + "Name=N" +
+                                     std::to_string(pad) + "\nExec=" + std::string(pad, 'e') +
+                                     "-x\nType=Application" + ending;
+            SCOPED_TRACE("pad " + std::to_string(pad) + ", ending [" + ending + "]");
+            const ParsedDesktopFile got = parse_desktop_file(text);
+            EXPECT_TRUE(got.is_application);
+            EXPECT_EQ(got.name, "N" + std::to_string(pad));
+            EXPECT_EQ(got.exec, std::string(pad, 'e') + "-x");
+        }
+    }
+}
+
 // A temporary tree with a user applications folder and two system ones.
 class DesktopScan : public ::testing::Test {
   protected:
@@ -256,6 +280,33 @@ TEST_F(DesktopScan, SkippedFilesDoNotHideLaterOnes) {
     EXPECT_EQ(by_id(entries, "latin1.desktop")->program, "utf");
 }
 
+// Hundreds of names across three folders: the first added entry of each name wins, files that
+// were skipped hide nothing, and no name comes out twice.
+TEST_F(DesktopScan, ManyNamesAcrossFolders) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string file = "app" + std::to_string(i) + ".desktop";
+        if (i % 3 == 0) {
+            tmp_.write("user/applications/" + file, "[Desktop Entry]\nType=Link\nName=Link\n");
+        } else {
+            app("user", file, "user", "u");
+        }
+    }
+    for (int i = 0; i < 400; ++i) app("sys1", "app" + std::to_string(i) + ".desktop", "sys1", "s");
+    for (int i = 300; i < 500; ++i)
+        app("sys2", "app" + std::to_string(i) + ".desktop", "sys2", "t");
+
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    ASSERT_EQ(entries.size(), 500u);
+    for (int i = 0; i < 500; ++i) {
+        const std::string file = "app" + std::to_string(i) + ".desktop";
+        SCOPED_TRACE(file);
+        const DesktopEntry* entry = by_id(entries, file);
+        ASSERT_NE(entry, nullptr);
+        const char* expected = i < 200 && i % 3 != 0 ? "user" : i < 400 ? "sys1" : "sys2";
+        EXPECT_EQ(entry->name, expected);
+    }
+}
+
 TEST_F(DesktopScan, SkipsFilesThatAreNotUtf8) {
     const std::vector<std::string> bad = {
         "\xff",
@@ -286,6 +337,43 @@ TEST_F(DesktopScan, SkipsFilesThatAreNotUtf8) {
                "\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf\nExec=x\n");
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     EXPECT_EQ(ids(entries), (std::vector<std::string>{"good.desktop"}));
+}
+
+// Valid and invalid sequences right after another character outside ASCII, at every offset
+// within a block of sixteen bytes, so that each lands both inside and across blocks.
+TEST_F(DesktopScan, ChecksUtf8AtEveryOffset) {
+    const std::vector<std::string> good = {
+        "\xc2\x80",     "\xdf\xbf",         "\xe0\xa0\x80",
+        "\xed\x9f\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf",
+    };
+    const std::vector<std::string> bad = {
+        "\xe2\x82\x28",
+        "\xf0\x9f\x98\x28",
+        "\xf0\x9f\x28\x80",
+        "\xed\xa0\x80",
+        "\xe0\x80\x80",
+        "\xf4\x90\x80\x80",
+        "\xc2",
+        "\xbf",
+    };
+    std::vector<std::string> expected;
+    for (int pad = 0; pad < 18; ++pad) {
+        const std::string before = "[Desktop Entry]\nType=Application\nName=" +
+                                   std::string(static_cast<std::size_t>(pad), 'x') + "\xc3\xa9";
+        for (std::size_t i = 0; i < good.size(); ++i) {
+            const std::string file = "good" + std::to_string(pad) + "-" + std::to_string(i);
+            tmp_.write("user/applications/" + file + ".desktop", before + good[i] + "z\n");
+            expected.push_back(file + ".desktop");
+        }
+        for (std::size_t i = 0; i < bad.size(); ++i) {
+            const std::string file = "bad" + std::to_string(pad) + "-" + std::to_string(i);
+            tmp_.write("user/applications/" + file + ".desktop", before + bad[i] + "z\n");
+        }
+    }
+    std::vector<std::string> got = ids(scan_desktop_entries());
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(DesktopScan, SkipsNamesAndKindsThatDoNotQualify) {

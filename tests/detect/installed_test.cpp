@@ -32,6 +32,19 @@ TEST(LastPathComponent, TakesTheLastCountedPiece) {
         {"//./", std::nullopt},
         {".", std::nullopt},
         {"", std::nullopt},
+        {"a/b/", "b"},
+        {"a/./", "a"},
+        {"x/./.", "x"},
+        {"a/.//./", "a"},
+        {"./a", "a"},
+        {"../a", "a"},
+        {"./", std::nullopt},
+        {"a/..", std::nullopt},
+        {"a/../.", std::nullopt},
+        {"a/..//", std::nullopt},
+        {"...", "..."},
+        {"a/.b.", ".b."},
+        {"b", "b"},
     };
     for (const auto& [path, expected] : cases) {
         SCOPED_TRACE("path: [" + path + "]");
@@ -58,6 +71,36 @@ TEST(FindDesktopEntry, MatchesTheProgramOrItsLastComponent) {
     EXPECT_EQ(find_desktop_entry("bin", entries), nullptr);
     EXPECT_EQ(find_desktop_entry("foot", entries), nullptr);
     EXPECT_EQ(find_desktop_entry("kitty", {}), nullptr);
+}
+
+TEST(FindDesktopEntry, LastComponentFollowedBySlashesOrDots) {
+    const std::vector<DesktopEntry> entries = {
+        {"longer.desktop", "Longer", "/usr/bin/xkitty/"},
+        {"dots.desktop", "Dots", "/usr/bin/kitty/./."},
+        {"slashes.desktop", "Slashes", "/opt/foot//"},
+        {"dotted.desktop", "Dotted", "/opt/app.d/"},
+    };
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"kitty", "dots.desktop"}, {"foot", "slashes.desktop"}, {"app.d", "dotted.desktop"},
+        {"d", std::nullopt},       {".", std::nullopt},         {"", std::nullopt},
+    };
+    for (const auto& [id, expected] : cases) {
+        SCOPED_TRACE("id: [" + id + "]");
+        const DesktopEntry* found = find_desktop_entry(id, entries);
+        EXPECT_EQ(found ? std::optional<std::string>(found->desktop_id) : std::nullopt, expected);
+    }
+}
+
+TEST(FindDesktopEntry, NonUtf8LastComponentCountsOnlyWhole) {
+    const std::string bad = "ab\xC3";
+    const std::vector<DesktopEntry> entries = {
+        {"path.desktop", "Path", "/usr/bin/" + bad},
+        {"bare.desktop", "Bare", bad},
+    };
+    const DesktopEntry* found = find_desktop_entry(bad, entries);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->desktop_id, "bare.desktop");
+    EXPECT_EQ(find_desktop_entry("/usr/bin/" + bad, entries)->desktop_id, "path.desktop");
 }
 
 // A temporary folder with PATH, HOME and the XDG folders pointed into it.
@@ -238,6 +281,51 @@ TEST_F(InstalledApps, EqualNamesKeepCatalogueOrder) {
     EXPECT_EQ(ids, (std::vector<std::string>{"zathura", "evince", "okular", "mupdf", "qpdfview"}));
 }
 
+// Every catalogue program, in every category, gets the same desktop entry from installed_apps as
+// from find_desktop_entry, over entries whose programs match in all the ways and near-misses.
+TEST_F(InstalledApps, AgreesWithFindDesktopEntry) {
+    std::vector<DesktopEntry> entries;
+    int number = 0;
+    auto add = [&](std::string program) {
+        const std::string id = "e" + std::to_string(number++) + ".desktop";
+        entries.push_back({id, id, std::move(program)});
+    };
+    for (Category category : kAllCategories) {
+        for (const CatalogEntry& item : catalog_entries(category)) {
+            const std::string id(item.id);
+            // Which form comes first varies with the id, so each form is the winner somewhere.
+            switch (number % 4) {
+                case 0:
+                    add("/usr/bin/" + id + "/..");
+                    break;
+                case 1:
+                    add("/usr/bin/x" + id);
+                    break;
+                case 2:
+                    add("/usr/bin/" + id + "/./");
+                    break;
+                default:
+                    break;
+            }
+            if (number % 3 == 0) add(id);
+            add("/opt/" + id + "/bin/" + id);
+        }
+    }
+    entries.push_back({"none.desktop", "None", std::nullopt});
+
+    for (Category category : kAllCategories) {
+        const std::vector<InstalledApp> apps = installed_apps(category, entries);
+        ASSERT_EQ(apps.size(), catalog_entries(category).size());
+        for (const InstalledApp& app : apps) {
+            SCOPED_TRACE("id: " + app.id);
+            const DesktopEntry* expected = find_desktop_entry(app.id, entries);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(app.desktop_id, expected->desktop_id);
+            EXPECT_EQ(app.name, expected->name);
+        }
+    }
+}
+
 using IsInstalled = PathFixture;
 
 TEST_F(IsInstalled, PathAndAbsolutePaths) {
@@ -253,16 +341,18 @@ TEST_F(IsInstalled, PathAndAbsolutePaths) {
 
 TEST_F(IsInstalled, MatchesProgramsOfEntriesByShortForm) {
     const std::vector<DesktopEntry> entries = {
-        {"none.desktop", "None", std::nullopt},
-        {"weird.desktop", "Weird", "/usr/bin/weird-app"},
-        {"bare.desktop", "Bare", "bare"},
-        {"up.desktop", "Up", "/opt/.."},
+        {"none.desktop", "None", std::nullopt},   {"weird.desktop", "Weird", "/usr/bin/weird-app"},
+        {"bare.desktop", "Bare", "bare"},         {"up.desktop", "Up", "/opt/.."},
+        {"dot.desktop", "Dot", "/opt/dotted/./"},
     };
     EXPECT_TRUE(is_installed("weird-app", entries));
     EXPECT_TRUE(is_installed("/usr/bin/weird-app", entries));
     EXPECT_TRUE(is_installed("/somewhere/else/weird-app", entries));
     EXPECT_TRUE(is_installed("/opt/bin/bare/", entries));
     EXPECT_TRUE(is_installed("/opt/..", entries));
+    EXPECT_TRUE(is_installed("dotted", entries));
+    EXPECT_TRUE(is_installed("/usr/bin/dotted/.", entries));
+    EXPECT_FALSE(is_installed("otted", entries));
     EXPECT_FALSE(is_installed("weird", entries));
     EXPECT_FALSE(is_installed("/usr/bin/", entries));
     EXPECT_FALSE(is_installed("..", entries));
