@@ -3,8 +3,8 @@
 // Sections: white space and UTF-8 helpers; the parser; Exec word cutting; the folder scan.
 //
 // The scan is the hot path of `list` and of every rescan: each file is read with one open/read
-// into a buffer that is reused, lines are views into that buffer, line ends and runs of ASCII
-// are found sixteen bytes at a time, and ICU is asked about white space only when a byte outside
+// into a buffer that is reused, lines are views into that buffer, line ends are found sixteen
+// bytes at a time, and ICU is asked about white space only when a byte outside
 // ASCII is at stake. Memory counts as much as instructions, since every page touched for the
 // first time costs a fault: the listed names become the entries' desktop ids, and the result is
 // sized once.
@@ -35,7 +35,7 @@
 namespace vorlen {
 namespace {
 
-// ---- White space and UTF-8 helpers ----------------------------------------------------------
+// ---- White space and line helpers ----------------------------------------------------------
 
 constexpr bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -54,37 +54,6 @@ std::string_view trim(std::string_view text) {
         return trim_unicode_space(text);
     }
     return text;
-}
-
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The offset of the first byte at or after i that is not ASCII, or size. Desktop files are
-// mostly ASCII, so whole blocks are tested at once: sixteen bytes where SSE2 is there, eight
-// bytes otherwise.
-std::size_t skip_ascii(const unsigned char* bytes, std::size_t i, std::size_t size) {
-#if defined(__SSE2__)
-    while (i + 16 <= size) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const auto high_bits = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (high_bits != 0) return i + static_cast<std::size_t>(std::countr_zero(high_bits));
-        i += 16;
-    }
-#endif
-    while (i + 8 <= size) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        const std::uint64_t high_bits = word & 0x8080808080808080ULL;
-        if (high_bits != 0) {
-            // The first byte in memory order with its high bit set.
-            const int bit = std::endian::native == std::endian::little
-                                ? std::countr_zero(high_bits)
-                                : std::countl_zero(high_bits);
-            return i + static_cast<std::size_t>(bit / 8);
-        }
-        i += 8;
-    }
-    while (i < size && bytes[i] < 0x80) ++i;
-    return i;
 }
 
 // The offset of the first "\n" at or after pos, or size. Lines of desktop files are short, and
@@ -107,46 +76,6 @@ std::size_t find_newline(std::string_view text, std::size_t pos) {
     return hit == nullptr ? size
                           : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
 #endif
-}
-
-// Well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF). Translated lines
-// hold runs of characters outside ASCII, which are checked one after another before going back
-// to the block test.
-bool is_utf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    for (;;) {
-        i = skip_ascii(bytes, i, size);
-        if (i == size) return true;
-        do {
-            const unsigned char lead = bytes[i];
-            if (lead < 0xE0) {
-                // C0 and C1 would only start overlong forms; 80 to BF continue, never start.
-                if (lead < 0xC2 || size - i < 2 || !is_continuation(bytes[i + 1])) return false;
-                i += 2;
-            } else if (lead < 0xF0) {
-                if (size - i < 3) return false;
-                // After E0 only A0 to BF (no overlongs), after ED only 80 to 9F (no surrogates).
-                const unsigned char second = bytes[i + 1];
-                const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-                const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-                if (second < low || second > high || !is_continuation(bytes[i + 2])) return false;
-                i += 3;
-            } else {
-                if (lead > 0xF4 || size - i < 4) return false;
-                // After F0 only 90 to BF (no overlongs), after F4 only 80 to 8F (up to U+10FFFF).
-                const unsigned char second = bytes[i + 1];
-                const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-                const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-                if (second < low || second > high || !is_continuation(bytes[i + 2]) ||
-                    !is_continuation(bytes[i + 3])) {
-                    return false;
-                }
-                i += 4;
-            }
-        } while (i < size && bytes[i] >= 0x80);
-    }
 }
 
 // ---- The parser ---------------------------------------------------------------------------
@@ -477,7 +406,7 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             const std::string_view file_name(item->d_name);
             if (!file_name.ends_with(".desktop")) continue;
             if (item->d_type == DT_DIR) continue;  // a folder would fail to read
-            if (!is_utf8(file_name)) continue;
+            if (!is_valid_utf8(file_name)) continue;
             files.push_back({std::string(file_name), item->d_type == DT_REG});
         }
         current.end = files.size();
@@ -502,7 +431,7 @@ std::vector<DesktopEntry> scan_desktop_entries() {
 
             const auto text =
                 read_file_into(folder_fd.get(), file.name.c_str(), file.regular, buffer);
-            if (!text || !is_utf8(*text)) continue;
+            if (!text || !is_valid_utf8(*text)) continue;
             const ParsedView parsed = parse_view(*text);
             if (!parsed.is_application) continue;
 
