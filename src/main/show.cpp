@@ -5,9 +5,9 @@
 
 #include "catalog/lang.h"
 #include "catalog/messages.h"
-#include "gui/window.h"
 #include "main/cli.h"
 #include "main/commands.h"
+#include "main/selector_loader.h"
 
 namespace vorlen {
 
@@ -49,7 +49,7 @@ int cmd_show(std::span<const std::string> words, std::string_view invoked, std::
         err << no_session_text();
         return 1;
     }
-    if (const auto error = run_selector()) {
+    if (const auto error = run_selector_module()) {
         err << kProgramName << ": " << localized(msg::gui_error) << ": " << *error << "\n";
         return 1;
     }
