@@ -11,6 +11,13 @@ typedef struct SDL_Window SDL_Window;
 void SDL_GL_SwapWindow(SDL_Window* window) {
     static void (*real)(SDL_Window*) = NULL;
     if (real == NULL) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    if (real == NULL) {
+        /* The selector loads SDL inside its module, out of the global scope: ask SDL's own
+           library, which is loaded by then. */
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (sdl != NULL) real = (void (*)(SDL_Window*))dlsym(sdl, "SDL_GL_SwapWindow");
+    }
+    if (real == NULL) abort();
     real(window);
     const char* path = getenv("BENCH_FRAME_LOG");
     if (path == NULL) return;
