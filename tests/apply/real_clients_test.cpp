@@ -44,11 +44,11 @@ class RealClients : public ::testing::Test {
     }
 
     ProcessResult run(std::vector<std::string> argv) const {
-        ProcessSpec spec;
-        spec.program = argv.front();
-        spec.argv = std::move(argv);
-        spec.env = environment();
-        return run_process(spec);
+        ProcessSpec launch;
+        launch.program = argv.front();
+        launch.argv = std::move(argv);
+        launch.env = environment();
+        return run_process(launch);
     }
 
     // What a tool prints, trimmed of the final newline; the test fails when it does not run.

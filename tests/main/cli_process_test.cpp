@@ -35,13 +35,13 @@ class CliProcess : public ::testing::Test {
 
     ProcessResult run(std::vector<std::string> words, StdoutMode mode = StdoutMode::capture,
                       std::string_view lang = "en_US.UTF-8") const {
-        ProcessSpec spec;
-        spec.program = kBinary.string();
-        spec.argv = {kBinary.string()};
-        spec.argv.insert(spec.argv.end(), words.begin(), words.end());
-        spec.env = environment(lang);
-        spec.stdout_mode = mode;
-        return run_process(spec);
+        ProcessSpec launch;
+        launch.program = kBinary.string();
+        launch.argv = {kBinary.string()};
+        launch.argv.insert(launch.argv.end(), words.begin(), words.end());
+        launch.env = environment(lang);
+        launch.stdout_mode = mode;
+        return run_process(launch);
     }
 
     void add_program(const std::string& name, const std::string& script) const {
@@ -97,12 +97,12 @@ TEST_F(CliProcess, HelpShowsTheRelativePathItWasStartedBy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        ProcessSpec spec;
-        spec.program = c.program;
-        spec.argv = {c.program, "help"};
-        spec.env = environment("pt_BR.UTF-8");
-        spec.cwd = c.cwd;
-        const ProcessResult result = run_process(spec);
+        ProcessSpec launch;
+        launch.program = c.program;
+        launch.argv = {c.program, "help"};
+        launch.env = environment("pt_BR.UTF-8");
+        launch.cwd = c.cwd;
+        const ProcessResult result = run_process(launch);
         expect_exit(result, 0);
         EXPECT_EQ(result.out, expected_full_help(TestLang::portuguese, c.program, defaults_path()));
         EXPECT_EQ(result.err, "");

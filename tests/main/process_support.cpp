@@ -45,26 +45,26 @@ std::vector<char*> c_strings(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-ProcessResult run_process(const ProcessSpec& spec) {
+ProcessResult run_process(const ProcessSpec& launch) {
     ProcessResult result;
     Fd in, out_r, out_w, err_r, err_w;
     in.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (in.fd < 0 || !make_pipe(err_r, err_w)) return result;
-    if (spec.stdout_mode == StdoutMode::dev_full) {
+    if (launch.stdout_mode == StdoutMode::dev_full) {
         out_w.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (out_w.fd < 0) return result;
     } else if (!make_pipe(out_r, out_w)) {
         return result;
     }
     // With the only read end gone before the start, every write of the child meets EPIPE.
-    if (spec.stdout_mode == StdoutMode::closed_pipe) out_r.reset();
+    if (launch.stdout_mode == StdoutMode::closed_pipe) out_r.reset();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.fd, 0);
     posix_spawn_file_actions_adddup2(&actions, out_w.fd, 1);
     posix_spawn_file_actions_adddup2(&actions, err_w.fd, 2);
-    if (!spec.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.cwd.c_str());
+    if (!launch.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.cwd.c_str());
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -78,12 +78,12 @@ ProcessResult run_process(const ProcessSpec& spec) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     const std::vector<std::string> argv =
-        spec.argv.empty() ? std::vector<std::string>{spec.program} : spec.argv;
+        launch.argv.empty() ? std::vector<std::string>{launch.program} : launch.argv;
     std::vector<char*> c_argv = c_strings(argv);
-    std::vector<char*> c_env = c_strings(spec.env);
+    std::vector<char*> c_env = c_strings(launch.env);
     pid_t pid = -1;
     const int spawn_error =
-        posix_spawn(&pid, spec.program.c_str(), &actions, &attributes, c_argv.data(), c_env.data());
+        posix_spawn(&pid, launch.program.c_str(), &actions, &attributes, c_argv.data(), c_env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     in.reset();
@@ -114,7 +114,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
                 continue;
             }
             sink.append(buffer, static_cast<std::size_t>(n));
-            if (&source == &out_r && spec.stdout_mode == StdoutMode::close_after_first_line) {
+            if (&source == &out_r && launch.stdout_mode == StdoutMode::close_after_first_line) {
                 const std::size_t newline = result.out.find('\n');
                 if (newline != std::string::npos) {
                     result.out.resize(newline + 1);

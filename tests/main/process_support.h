@@ -34,6 +34,6 @@ struct ProcessResult {
 // Starts the program with posix_spawn (SIGPIPE reset to its default so a child that does not
 // guard against closed pipes dies visibly), feeds and reads the streams without deadlock and
 // waits for the end. Standard input is the null device.
-ProcessResult run_process(const ProcessSpec& spec);
+ProcessResult run_process(const ProcessSpec& launch);
 
 }  // namespace vorlen::testing

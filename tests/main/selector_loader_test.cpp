@@ -12,11 +12,11 @@ namespace vorlen::testing {
 namespace {
 
 ProcessResult run_show(const std::string& program, const TempDir& temp) {
-    ProcessSpec spec;
-    spec.program = program;
-    spec.env = {"HOME=" + temp.file("home"), "PATH=/usr/bin:/bin", "DISPLAY=:0", "LANG=C.UTF-8"};
-    spec.argv = {program, "show"};
-    return run_process(spec);
+    ProcessSpec launch;
+    launch.program = program;
+    launch.env = {"HOME=" + temp.file("home"), "PATH=/usr/bin:/bin", "DISPLAY=:0", "LANG=C.UTF-8"};
+    launch.argv = {program, "show"};
+    return run_process(launch);
 }
 
 TEST(SelectorModule, MissingModuleIsAGuiErrorWithStatusOne) {
