@@ -395,6 +395,8 @@ TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
             const auto saved = read_file(defaults);
             ASSERT_TRUE(saved.has_value());
             EXPECT_NE(saved->find("\"terminal\": \"alacritty\""), std::string::npos) << *saved;
+            // The status row now reads "1 categories updated ✓": kept for a look at the glyphs.
+            screenshot(window, "selector-en-applied.png");
         }
         EXPECT_EQ(close_window(window), 0);
         if (!apply) {
