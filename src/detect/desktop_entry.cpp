@@ -56,6 +56,16 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+// A file name becomes a desktop id, which is written as one line of mimeapps.list and passed to
+// xdg-settings: a line feed or another control character in it could add lines or sections of
+// its own to the user's associations, so such a file is not an entry.
+bool has_control_character(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
 // The offset of the first "\n" at or after pos, or size. Lines of desktop files are short, and
 // a call to memchr for each costs more than the search itself: sixteen bytes are compared at
 // once where SSE2 is there.
@@ -406,7 +416,7 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             const std::string_view file_name(item->d_name);
             if (!file_name.ends_with(".desktop")) continue;
             if (item->d_type == DT_DIR) continue;  // a folder would fail to read
-            if (!is_valid_utf8(file_name)) continue;
+            if (!is_valid_utf8(file_name) || has_control_character(file_name)) continue;
             files.push_back({std::string(file_name), item->d_type == DT_REG});
         }
         current.end = files.size();

@@ -383,6 +383,10 @@ TEST_F(DesktopScan, SkipsNamesAndKindsThatDoNotQualify) {
     app("user", "sub/inner.desktop", "Inner", "inner");
     // A folder whose name ends with .desktop, holding a file the scan must not see.
     app("user", "folder.desktop/x.desktop", "In Folder", "x");
+    // A control character in the name would end up inside mimeapps.list as lines of its own.
+    app("user", "e\n[Removed Associations]\nx.desktop", "Injected", "ed");
+    app("user", "tab\there.desktop", "Tab", "tab");
+    app("user", "del\x7f.desktop", "Delete", "del");
     app("user", "good.desktop", "Good", "good");
 
     EXPECT_EQ(ids(scan_desktop_entries()), (std::vector<std::string>{"good.desktop"}));
