@@ -13,6 +13,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,16 @@ constexpr TextPair kOnlyInstalled{"Só instalados", "Only installed"};
 constexpr TextPair kApply{"Aplicar", "Apply"};
 
 ScreenFonts fonts() { return screen_fonts(*ImGui::GetIO().Fonts); }
+
+// Draws the text as it stands (no "##" rule) inside the box, offset by the padding and clipped
+// to the box, in the style's text colour.
+void draw_plain_text(ImDrawList* list, ImVec2 min, ImVec2 max, ImVec2 padding,
+                     std::string_view text) {
+    list->PushClipRect(min, max, true);
+    list->AddText(ImVec2(min.x + padding.x, min.y + padding.y), ImGui::GetColorU32(ImGuiCol_Text),
+                  text.data(), text.data() + text.size());
+    list->PopClipRect();
+}
 
 // The height of one line of a font in logical points (the atlas is rasterised at the output's
 // scale and drawn at its inverse).
@@ -250,16 +261,31 @@ void draw_category_grid(SelectorApp& app, const Palette& palette) {
                 const std::string id = "###" + std::string(category_key(category));
                 // The drop-down list keeps the style's spacing between its entries.
                 ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, item_spacing);
-                if (ImGui::BeginCombo(id.c_str(), face.c_str())) {
+                // ImGui would hide whatever follows "##" in a text it takes as a label, and
+                // program names come from the user's desktop entries: the face and the entries
+                // are drawn as plain text over their widgets.
+                ImDrawList* grid_list = ImGui::GetWindowDrawList();
+                const ImVec2 face_min = ImGui::GetCursorScreenPos();
+                const bool open = ImGui::BeginCombo(id.c_str(), "");
+                draw_plain_text(grid_list, face_min,
+                                ImVec2(face_min.x + kPickerWidth - ImGui::GetFrameHeight(),
+                                       face_min.y + ImGui::GetFrameHeight()),
+                                ImGui::GetStyle().FramePadding, face);
+                if (open) {
                     const auto& options = app.options[index];
                     bool focused = false;
                     for (std::size_t row = 0; row < options.size(); ++row) {
                         const bool selected = options[row].id == pending;
                         ImGui::PushID(static_cast<int>(row));
-                        if (ImGui::Selectable(options[row].label.c_str(), selected) &&
-                            options[row].id != pending) {
-                            pending = options[row].id;
-                        }
+                        const bool clicked = ImGui::Selectable("##entry", selected);
+                        // The entry's box reaches half the item spacing beyond its text.
+                        const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+                        draw_plain_text(
+                            ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(),
+                            ImGui::GetItemRectMax(),
+                            ImVec2(std::floor(spacing.x * 0.5f), std::floor(spacing.y * 0.5f)),
+                            options[row].label);
+                        if (clicked && options[row].id != pending) pending = options[row].id;
                         // The list opens at the first selected entry, the one its face shows.
                         if (selected && !focused) {
                             ImGui::SetItemDefaultFocus();

@@ -163,7 +163,9 @@ class Window {
         if (scale == font_scale_) return;
         font_scale_ = scale;
         ImGuiIO& io = ImGui::GetIO();
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        // All of the renderer's objects go: creating them again makes a new shader program and
+        // buffers, which would otherwise pile up at every change of scale.
+        ImGui_ImplOpenGL3_DestroyDeviceObjects();
         load_screen_fonts(*io.Fonts, font_files_, scale);
         io.FontGlobalScale = 1.0f / scale;
         ImGui_ImplOpenGL3_CreateDeviceObjects();

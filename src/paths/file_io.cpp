@@ -101,6 +101,11 @@ std::error_code write_all(int fd, std::string_view content) {
 }  // namespace
 
 std::optional<std::string> read_whole_file(const std::string& path, std::error_code* error) {
+    // A NUL byte would cut the path short and open another file.
+    if (path.find('\0') != std::string::npos) {
+        if (error != nullptr) *error = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
     // Opened without blocking so that a named pipe at the path cannot stall the program; only
     // regular files are read (a pipe or a device could block or never end).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -76,6 +76,14 @@ TEST(ReadWholeFile, ReportsMissingFilesAndFolders) {
     EXPECT_EQ(error, std::error_code(EISDIR, std::system_category()));
 }
 
+TEST(ReadWholeFile, PathWithANulByteIsRefusedNotCutShort) {
+    TempDir dir;
+    dir.write("other", "must not be read");
+    std::error_code error;
+    EXPECT_EQ(read_whole_file(dir.file("other") + std::string("\0.css", 5), &error), std::nullopt);
+    EXPECT_EQ(error, std::make_error_code(std::errc::invalid_argument));
+}
+
 TEST(ReadWholeFile, RefusesNamedPipesAndDevicesWithoutBlocking) {
     TempDir dir;
     const std::string fifo = dir.file("fifo");
