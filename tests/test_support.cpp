@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -51,6 +53,12 @@ std::string TempDir::write(std::string_view relpath, std::string_view content) c
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.close();
     if (!out) ADD_FAILURE() << "cannot write " << full;
+    return full;
+}
+
+std::string TempDir::write_executable(std::string_view relpath, std::string_view script) const {
+    const std::string full = write(relpath, script);
+    if (::chmod(full.c_str(), 0755) != 0) ADD_FAILURE() << "cannot make " << full << " executable";
     return full;
 }
 

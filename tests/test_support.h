@@ -26,6 +26,9 @@ class TempDir {
     // path. A failure ends the test with a fatal message.
     std::string write(std::string_view relpath, std::string_view content) const;
 
+    // The same, then made executable (mode 0755): a stand-in for an outside program.
+    std::string write_executable(std::string_view relpath, std::string_view script) const;
+
   private:
     std::string path_;
 };

@@ -19,8 +19,7 @@ class RealClients : public ::testing::Test {
         // stand-ins too.
         for (const char* name :
              {"xdg-settings", "hyprctl", "notify-send", "firefox", "chromium", "feh"}) {
-            const std::string path = temp_.write(std::string("bin/") + name, "#!/bin/sh\nexit 0\n");
-            chmod(path.c_str(), 0755);
+            temp_.write_executable(std::string("bin/") + name, "#!/bin/sh\nexit 0\n");
         }
         desktop("firefox.desktop", "Firefox", "firefox %u");
         desktop("chromium.desktop", "Chromium", "chromium %U");

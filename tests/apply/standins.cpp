@@ -70,8 +70,7 @@ StandIns::StandIns() {
 }
 
 void StandIns::add(std::string_view program) {
-    const std::string path = dir_.write("bin/" + std::string(program), script(program));
-    if (chmod(path.c_str(), 0755) != 0) ADD_FAILURE() << "cannot make " << path << " executable";
+    dir_.write_executable("bin/" + std::string(program), script(program));
 }
 
 void StandIns::set_status(std::string_view program, std::string_view status) {

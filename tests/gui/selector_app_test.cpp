@@ -77,8 +77,7 @@ class SelectorAppTest : public ::testing::Test {
 
     // An executable on the temporary PATH, which makes a catalogue program installed.
     void add_program(const std::string& name, const std::string& script = "#!/bin/sh\nexit 0\n") {
-        const std::string path = tmp_.write("bin/" + name, script);
-        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+        tmp_.write_executable("bin/" + name, script);
     }
 
     void write_defaults(const std::string& json) {

@@ -216,10 +216,9 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         if (display_.empty()) GTEST_SKIP() << "Xvfb could not be started";
         for (const char* program : {"xdg-settings", "hyprctl", "notify-send"}) {
-            tmp_.write(std::string("bin/") + program, std::string("#!/bin/sh\necho ") + program +
-                                                          " \"$@\" >> '" +
-                                                          tmp_.file("commands.log") + "'\n");
-            chmod(tmp_.file(std::string("bin/") + program).c_str(), 0755);
+            tmp_.write_executable(std::string("bin/") + program,
+                                  std::string("#!/bin/sh\necho ") + program + " \"$@\" >> '" +
+                                      tmp_.file("commands.log") + "'\n");
         }
     }
 

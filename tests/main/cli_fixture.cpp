@@ -35,8 +35,7 @@ void CliFixture::use_lang(TestLang lang) {
 }
 
 void CliFixture::add_program(std::string_view name, std::string_view script) const {
-    const std::string path = temp_.write("bin/" + std::string(name), script);
-    ASSERT_EQ(::chmod(path.c_str(), 0755), 0) << path;
+    temp_.write_executable("bin/" + std::string(name), script);
 }
 
 void CliFixture::add_logging_program(std::string_view name, int status) const {
