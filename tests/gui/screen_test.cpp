@@ -331,3 +331,39 @@ TEST_F(ScreenTest, ALongStatusMessageStaysLeftOfApply) {
 
 }  // namespace
 }  // namespace vorlen
+
+namespace vorlen {
+namespace {
+
+// Vertices drawn by every window of the last frame: each visible glyph is one quad.
+std::size_t vertices_drawn() {
+    std::size_t total = 0;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (ImGuiWindow* window : g.Windows) {
+        if (window->WasActive) total += static_cast<std::size_t>(window->DrawList->VtxBuffer.Size);
+    }
+    return total;
+}
+
+// Program names come from desktop entries: ImGui's rule that hides what follows "##" in a label
+// must not cut them short, neither on the picker's face nor in its list.
+TEST_F(ScreenTest, NamesWithDoubleHashesAreDrawnWhole) {
+    const auto drawn_with = [&](const std::string& label, bool open) {
+        app().options[idx(Category::terminal)] = {{"foo", label}};
+        app().pending[idx(Category::terminal)] = "foo";
+        frames();
+        if (open) click(picker(Category::terminal));
+        frames();
+        const std::size_t count = vertices_drawn();
+        if (open) click(picker(Category::terminal));  // closes the list again
+        return count;
+    };
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "list open" : "face");
+        EXPECT_EQ(drawn_with("Foo##Bar (foo)", open), drawn_with("FooxxBar (foo)", open));
+        EXPECT_GT(drawn_with("FooxxBar (foo) and more", open), drawn_with("FooxxBar (foo)", open));
+    }
+}
+
+}  // namespace
+}  // namespace vorlen
