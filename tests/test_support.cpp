@@ -1,6 +1,12 @@
 #include "test_support.h"
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -60,6 +66,27 @@ std::string TempDir::write_executable(std::string_view relpath, std::string_view
     const std::string full = write(relpath, script);
     if (::chmod(full.c_str(), 0755) != 0) ADD_FAILURE() << "cannot make " << full << " executable";
     return full;
+}
+
+int run_unprivileged(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            constexpr id_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                ::setresuid(kNobody, kNobody, kNobody) != 0) {
+                ::_exit(125);
+            }
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 EnvGuard::~EnvGuard() {

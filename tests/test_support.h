@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests that touch the disk or the environment.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ class EnvGuard {
     void remember(const std::string& name);
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// Runs the body in a child process and returns its exit status (-1 when it did not exit
+// normally). When the tests run as root, the child first becomes the unprivileged user "nobody"
+// (uid and gid 65534), so permission bits bind it as they bind a user; the folders it must reach
+// have to be searchable by others. Only the exit status comes back: assert on it in the parent.
+int run_unprivileged(const std::function<int()>& body);
 
 // The whole content of a file, or nullopt when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);

@@ -17,6 +17,7 @@ namespace vorlen {
 namespace {
 
 using testing::read_file;
+using testing::run_unprivileged;
 using testing::TempDir;
 
 // Sets the process umask for one test and puts the old one back.
@@ -243,14 +244,12 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST(ReplaceFile, ReadOnlyFolderIsAnErrorAndTheOldFileStays) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders; the failed-write test covers the "
-                        "clean-up as root";
-    }
     TempDir dir;
     const std::string path = dir.write("ro/defaults.json", "old");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
-    EXPECT_EQ(replace_file(path, "new"), std::error_code(EACCES, std::system_category()));
+    // The child's exit status is the error number replace_file gave.
+    EXPECT_EQ(run_unprivileged([&] { return replace_file(path, "new").value(); }), EACCES);
     ::chmod(dir.file("ro").c_str(), 0755);
     EXPECT_EQ(read_file(path), "old");
     EXPECT_EQ(names_in(dir.file("ro")), std::vector<std::string>{"defaults.json"});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "paths/file_io.h"
 #include "paths/paths.h"
 #include "test_support.h"
 
@@ -460,24 +461,28 @@ TEST_F(AppStateFileTest, BlockedSettingsFolderFailsAndWritesNothing) {
 }
 
 TEST_F(AppStateFileTest, ReadOnlyParentFolderFailsAndWritesNothing) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root creates folders inside read-only folders; the blocked-folder test "
-                        "covers the failure as root";
-    }
     std::filesystem::create_directories(dir_.file("config"));
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dir_.file("config").c_str(), 0555), 0);
-    const std::error_code error = AppState{}.save();
+    // The child's exit status is the error number save gave.
+    const int error = testing::run_unprivileged([] { return AppState{}.save().value(); });
     ::chmod(dir_.file("config").c_str(), 0755);
-    EXPECT_EQ(error, std::error_code(EACCES, std::system_category()));
+    EXPECT_EQ(error, EACCES);
     EXPECT_TRUE(std::filesystem::is_empty(dir_.file("config")));
 }
 
 TEST_F(AppStateFileTest, UnreadableMainFileHidesTheFallback) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permission bits";
     dir_.write("state/vorlen/defaults.json", "{\"terminal\": \"foot\"}");
     dir_.write("config/vorlen/defaults.json", "{\"terminal\": \"wezterm\"}");
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(main_path().c_str(), 0), 0);
-    EXPECT_EQ(AppState::load(), AppState{});
+    // 0: the new state; 1: something else was loaded; 2: the fallback itself was unreadable,
+    // which would make the check prove nothing.
+    const int outcome = testing::run_unprivileged([] {
+        if (!read_whole_file(join_path(state_app_dir(), "defaults.json"))) return 2;
+        return AppState::load() == AppState{} ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
 }
 
 }  // namespace
