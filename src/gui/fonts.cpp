@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace vorlen {
@@ -46,6 +47,22 @@ int int_of(FcPattern* font, const char* object, int fallback) {
     return value;
 }
 
+// Visits the outline fonts that match the pattern, best first, skipping files stb_truetype cannot
+// read, until the visitor returns true.
+void for_each_readable_font(FcConfig* config, FcPattern* pattern,
+                            const std::function<bool(FcPattern*)>& visit) {
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    if (set == nullptr) return;
+    for (int i = 0; i < set->nfont; ++i) {
+        if (readable_format(set->fonts[i]) && visit(set->fonts[i])) break;
+    }
+    FcFontSetDestroy(set);
+}
+
 struct Found {
     std::string file;
     FcCharSet* charset = nullptr;  // owned by the caller; null when no font was found
@@ -60,28 +77,18 @@ Found find_font(FcConfig* config, const char* family, const char* generic, bool 
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
-    if (set != nullptr) {
-        for (int i = 0; i < set->nfont; ++i) {
-            FcPattern* font = set->fonts[i];
-            if (!readable_format(font)) continue;
-            if (int_of(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN) continue;
-            const int weight = int_of(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
-            if (bold ? weight < FC_WEIGHT_DEMIBOLD : weight >= FC_WEIGHT_DEMIBOLD) continue;
-            found.file = file_of(font);
-            if (found.file.empty()) continue;
-            FcCharSet* charset = nullptr;
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch) {
-                found.charset = FcCharSetCopy(charset);
-            }
-            break;
+    for_each_readable_font(config, pattern, [&](FcPattern* font) {
+        if (int_of(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN) return false;
+        const int weight = int_of(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        if (bold ? weight < FC_WEIGHT_DEMIBOLD : weight >= FC_WEIGHT_DEMIBOLD) return false;
+        found.file = file_of(font);
+        if (found.file.empty()) return false;
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch) {
+            found.charset = FcCharSetCopy(charset);
         }
-        FcFontSetDestroy(set);
-    }
+        return true;
+    });
     FcPatternDestroy(pattern);
     return found;
 }
@@ -100,28 +107,19 @@ void add_fallbacks(FcConfig* config, const Found& main_font, std::vector<std::st
     for (FcChar32 c : missing) FcCharSetAddChar(wanted, c);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
-    if (set != nullptr) {
-        for (int i = 0; i < set->nfont && !missing.empty(); ++i) {
-            FcPattern* font = set->fonts[i];
-            FcCharSet* charset = nullptr;
-            if (!readable_format(font)) continue;
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
-            const auto covered = [&](FcChar32 c) { return FcCharSetHasChar(charset, c) != 0; };
-            if (std::none_of(missing.begin(), missing.end(), covered)) continue;
-            const std::string file = file_of(font);
-            if (file.empty()) continue;
-            std::erase_if(missing, covered);
-            if (std::find(fallbacks.begin(), fallbacks.end(), file) == fallbacks.end()) {
-                fallbacks.push_back(file);
-            }
+    for_each_readable_font(config, pattern, [&](FcPattern* font) {
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
+        const auto covered = [&](FcChar32 c) { return FcCharSetHasChar(charset, c) != 0; };
+        if (std::none_of(missing.begin(), missing.end(), covered)) return false;
+        const std::string file = file_of(font);
+        if (file.empty()) return false;
+        std::erase_if(missing, covered);
+        if (std::find(fallbacks.begin(), fallbacks.end(), file) == fallbacks.end()) {
+            fallbacks.push_back(file);
         }
-        FcFontSetDestroy(set);
-    }
+        return missing.empty();
+    });
     FcPatternDestroy(pattern);
     FcCharSetDestroy(wanted);
 }
