@@ -12,7 +12,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unicode/utf8.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -192,9 +191,10 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
             ++at;
             return byte;
         }
-        UChar32 c;
-        U8_NEXT(bytes, at, size, c);
-        return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
+        auto pos = static_cast<std::size_t>(at);
+        const char32_t c = decode_utf8(text, pos);
+        at = static_cast<std::int32_t>(pos);
+        return c == kInvalidCodePoint ? 0xFFFD : c;
     };
     auto append = [&](std::int32_t from, std::int32_t to) {
         if (!in_built) {
