@@ -167,24 +167,37 @@ __attribute__((target("ssse3"))) __m128i block_errors(__m128i block, __m128i pre
     return _mm_xor_si128(expected, special);
 }
 
+__attribute__((target("ssse3"))) inline __m128i load(const std::uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
 __attribute__((target("ssse3"))) bool valid_vector(const std::uint8_t* bytes, std::size_t size) {
     __m128i previous = _mm_setzero_si128();
     __m128i errors = _mm_setzero_si128();
+    // Whether the text before holds no sequence that the next block may still have to finish.
     bool previous_ascii = true;
     std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const bool ascii = _mm_movemask_epi8(block) == 0;
-        // An ASCII block after an ASCII block has nothing to check; after any other block it
-        // still must not cut a sequence short.
-        if (!ascii || !previous_ascii) errors = _mm_or_si128(errors, block_errors(block, previous));
-        previous = block;
-        previous_ascii = ascii;
-        // Leave early on a bad file, but not so often that the test costs more than it saves.
-        if ((i & 1023) == 1008 && _mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) !=
-                                      0xFFFF) {
-            return false;
+    // Four blocks at a time share one test for ASCII, which a run of plain text skips on.
+    for (; i + 64 <= size; i += 64) {
+        const __m128i a = load(bytes + i);
+        const __m128i b = load(bytes + i + 16);
+        const __m128i c = load(bytes + i + 32);
+        const __m128i d = load(bytes + i + 48);
+        const bool ascii = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0;
+        if (!ascii || !previous_ascii) {
+            // One block after the other, so that few registers are live at once.
+            errors = _mm_or_si128(errors, block_errors(a, previous));
+            errors = _mm_or_si128(errors, block_errors(b, a));
+            errors = _mm_or_si128(errors, block_errors(c, b));
+            errors = _mm_or_si128(errors, block_errors(d, c));
         }
+        previous = d;
+        previous_ascii = ascii;
+    }
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = load(bytes + i);
+        errors = _mm_or_si128(errors, block_errors(block, previous));
+        previous = block;
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xFFFF) return false;
     // The blocks checked every byte against the bytes before it, but a sequence that starts in

@@ -67,14 +67,22 @@ bool has_control_character(std::string_view name) {
 
 // The offset of the first "\n" at or after pos, or size. Lines of desktop files are short, and
 // a call to memchr for each costs more than the search itself: sixteen bytes are compared at
-// once where SSE2 is there.
+// once where SSE2 is there, two such blocks to a test.
 std::size_t find_newline(std::string_view text, std::size_t pos) {
     const std::size_t size = text.size();
 #if defined(__SSE2__)
     const __m128i newline = _mm_set1_epi8('\n');
-    while (pos + 16 <= size) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
-        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+    auto hits_at = [&](std::size_t at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+    };
+    while (pos + 32 <= size) {
+        const unsigned hits = hits_at(pos) | (hits_at(pos + 16) << 16);
+        if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
+        pos += 32;
+    }
+    if (pos + 16 <= size) {
+        const unsigned hits = hits_at(pos);
         if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
         pos += 16;
     }
@@ -105,19 +113,31 @@ std::string_view trim_start(std::string_view line) {
     return line;
 }
 
+// Whether the line, trimmed at its start, may hold that key: the key, then the "=" or white
+// space before it. A byte outside ASCII may start white space too; the split at "=" decides.
+template <std::size_t N>
+bool may_hold_key(std::string_view line, const char (&key)[N]) {
+    constexpr std::size_t length = N - 1;
+    if (line.size() <= length || std::memcmp(line.data(), key, length) != 0) return false;
+    const unsigned char next = byte_at(line, length);
+    return next == '=' || is_ascii_space(next) || next >= 0x80;
+}
+
 ParsedView parse_view(std::string_view text) {
     ParsedView out;
     bool reading = false;
+    const char* const data = text.data();
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t end = find_newline(text, pos);
-        std::string_view line = text.substr(pos, end - pos);
+        std::string_view line(data + pos, end - pos);
         pos = end + 1;
         // The end of a line is trimmed only where it matters: for a header and for the key and
         // the value of a line that is read. Lines of other groups are only checked for a header.
         line = trim_start(line);
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[') {
+        if (line.empty()) continue;
+        const char first = line.front();
+        if (first == '[') {
             const std::string_view trimmed = trim(line);
             if (trimmed.back() == ']') {
                 reading = trimmed == "[Desktop Entry]";
@@ -128,17 +148,18 @@ ParsedView parse_view(std::string_view text) {
 
         // The key starts where the trimmed line does, so only lines that start with a key in use
         // need the split at "=": Type, Exec, and Name or Name[en] until a name is found. The
-        // many translated and other keys are passed over here.
+        // many translated and other keys (Name[de], TryExec, Terminal...) are passed over here.
         bool may_be_used = false;
-        switch (line.front()) {
+        switch (first) {
             case 'T':
-                may_be_used = line.starts_with("Type");
+                may_be_used = may_hold_key(line, "Type");
                 break;
             case 'E':
-                may_be_used = line.starts_with("Exec");
+                may_be_used = may_hold_key(line, "Exec");
                 break;
             case 'N':
-                may_be_used = !out.name && line.starts_with("Name");
+                may_be_used =
+                    !out.name && (may_hold_key(line, "Name") || may_hold_key(line, "Name[en]"));
                 break;
             default:
                 break;
