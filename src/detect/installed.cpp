@@ -97,19 +97,20 @@ const DesktopEntry* find_desktop_entry(std::string_view id, std::span<const Desk
     return nullptr;
 }
 
-std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries) {
-    const std::span<const CatalogEntry> catalog = catalog_entries(category);
+namespace {
 
-    // One pass over the entries for the whole category, rather than one per catalogue program;
-    // each id keeps the first entry in scan order that starts it. A program that starts an id,
-    // as a whole or by its last component, ends with the id's last byte unless slashes or "."
-    // pieces follow the component, so most entries are passed over after one table look-up.
+// For every catalogue entry, the first desktop entry in scan order that starts it, in one pass
+// over the entries for all of them. A program that starts an id, as a whole or by its last
+// component, ends with the id's last byte unless slashes or "." pieces follow the component, so
+// most entries are passed over after one table look-up.
+std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEntry* const> items,
+                                                      std::span<const DesktopEntry> entries) {
     std::bitset<256> id_tails;
-    for (const CatalogEntry& item : catalog) {
-        if (!item.id.empty()) id_tails.set(static_cast<unsigned char>(item.id.back()));
+    for (const CatalogEntry* item : items) {
+        if (!item->id.empty()) id_tails.set(static_cast<unsigned char>(item->id.back()));
     }
-    std::vector<const DesktopEntry*> found(catalog.size(), nullptr);
-    std::size_t missing = catalog.size();
+    std::vector<const DesktopEntry*> found(items.size(), nullptr);
+    std::size_t missing = items.size();
     for (const DesktopEntry& entry : entries) {
         if (missing == 0) break;
         if (!entry.program) continue;
@@ -120,9 +121,9 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
                 continue;
             }
         }
-        for (std::size_t i = 0; i < catalog.size(); ++i) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
             if (found[i] != nullptr) continue;
-            const std::string_view id = catalog[i].id;
+            const std::string_view id = items[i]->id;
             if (program == id ||
                 (may_end_in(program, id) && last_component_is(last_path_component(program), id))) {
                 found[i] = &entry;
@@ -130,10 +131,15 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
             }
         }
     }
+    return found;
+}
 
+// The installed options among the items, given the desktop entry found for each, sorted.
+std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const> items,
+                                            std::span<const DesktopEntry* const> found) {
     std::vector<InstalledApp> apps;
-    for (std::size_t i = 0; i < catalog.size(); ++i) {
-        const CatalogEntry& item = catalog[i];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const CatalogEntry& item = *items[i];
         const DesktopEntry* entry = found[i];
         if (entry == nullptr && !is_on_path(item.id)) continue;
 
@@ -153,6 +159,35 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
         return less_by_bytes(a.name, b.name);
     });
     return apps;
+}
+
+}  // namespace
+
+std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries) {
+    std::vector<const CatalogEntry*> items;
+    for (const CatalogEntry& item : catalog_entries(category)) items.push_back(&item);
+    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, entries);
+    return installed_options(items, found);
+}
+
+std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
+    std::span<const DesktopEntry> entries) {
+    std::vector<const CatalogEntry*> items;
+    std::array<std::size_t, kCategoryCount + 1> first{};
+    for (std::size_t c = 0; c < kCategoryCount; ++c) {
+        first[c] = items.size();
+        for (const CatalogEntry& item : catalog_entries(kAllCategories[c])) items.push_back(&item);
+    }
+    first[kCategoryCount] = items.size();
+    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, entries);
+
+    std::array<std::vector<InstalledApp>, kCategoryCount> result;
+    for (std::size_t c = 0; c < kCategoryCount; ++c) {
+        const std::size_t count = first[c + 1] - first[c];
+        result[c] = installed_options(std::span(items).subspan(first[c], count),
+                                      std::span(found).subspan(first[c], count));
+    }
+    return result;
 }
 
 bool is_installed(std::string_view program, std::span<const DesktopEntry> entries) {

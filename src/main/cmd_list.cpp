@@ -1,5 +1,6 @@
 // list: the installed programs of one or all categories, the current choice marked.
 
+#include <array>
 #include <ostream>
 #include <vector>
 
@@ -48,9 +49,16 @@ int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream
 
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const AppState state = AppState::load();
+    // Every category at once goes through the entries once, not once per category.
+    std::array<std::vector<InstalledApp>, kCategoryCount> all;
+    if (chosen.size() == kCategoryCount) {
+        all = installed_apps_of_all(entries);
+    } else {
+        all[category_index(chosen.front())] = installed_apps(chosen.front(), entries);
+    }
     for (Category category : chosen) {
         const std::string effective = state.effective(category);
-        const std::vector<InstalledApp> apps = installed_apps(category, entries);
+        const std::vector<InstalledApp>& apps = all[category_index(category)];
         out << '[' << category_key(category) << " ("
             << localized(effective.empty() ? msg::list_no_default : msg::list_current) << ")]\n";
         if (apps.empty()) {
