@@ -4,9 +4,11 @@
 
 #include "apply/commands.h"
 #include "apply/list_file.h"
+#include "apply/mime_precedence.h"
 #include "apply/mimeapps.h"
 #include "apply/terminals_list.h"
 #include "detect/installed.h"
+#include "paths/file_io.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -32,13 +34,22 @@ std::optional<std::string> catalog_desktop_id_of(std::string_view app) {
     return std::nullopt;
 }
 
-// The file already holds these lines: rewriting it would change nothing.
+// The user's mimeapps.list already gives every type of the pairs to its desktop id, and to
+// nothing else. Its text may still differ from a rewrite (the rewrite moves the lines to the end
+// of the section), but what the desktop reads from it would not.
 bool mime_defaults_up_to_date(std::span<const MimePair> pairs) {
-    const ListFileUpdate update = update_list_file(
-        join_path(config_home(), "mimeapps.list"),
-        [&](std::string_view old_text) { return rewrite_mimeapps(old_text, pairs); },
-        /*dry_run=*/true);
-    return !update.error && !update.changed;
+    const std::string path = join_path(config_home(), "mimeapps.list");
+    const std::optional<std::string> text = read_whole_file(path);
+    if (!text) return false;
+    const DefaultsFile file = parse_defaults_file(path, *text);
+    for (const MimePair& pair : pairs) {
+        const auto found = file.defaults.find(pair.mime_type);
+        if (found == file.defaults.end() || found->second.size() != 1 ||
+            found->second.front() != pair.desktop_id) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
