@@ -273,10 +273,9 @@ class WindowTest : public ::testing::Test {
         const unsigned long window = std::stoul(found.out);
         const std::string probe = build_dir() + "/first-frame-" + std::to_string(window) + ".png";
         for (int i = 0; i < 100; ++i) {
-            if (tool({"import", "-window", std::to_string(window), "-crop", "1x1+2+2", probe})
-                        .status == 0 &&
-                pixel(probe, 0, 0) != "#000000") {
-                break;
+            if (tool({"import", "-window", std::to_string(window), probe}).status == 0) {
+                const std::string corner = pixel(probe, 2, 2);
+                if (!corner.empty() && corner != "#000000") break;
             }
             std::this_thread::sleep_for(100ms);
         }
