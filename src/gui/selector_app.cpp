@@ -1,5 +1,6 @@
 #include "gui/selector_app.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -196,7 +197,10 @@ void SelectorApp::apply_choices() {
         for (const auto& [category, desktop_id] : written) {
             for (std::string& warning :
                  effect_warnings(check_effect(category, desktop_id, chain), desktop_id)) {
-                warnings.push_back(std::move(warning));
+                // text/html belongs to two categories: one file that wins it is named once.
+                if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) {
+                    warnings.push_back(std::move(warning));
+                }
             }
         }
     }

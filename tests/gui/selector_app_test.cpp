@@ -309,6 +309,27 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
               "Associações de arquivo sincronizadas. · archive: não instalado, mantido como estava");
 }
 
+TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheStatus) {
+    install_builtin_defaults();
+    install("firefox.desktop", "firefox");
+    install("chromium.desktop", "chromium");
+    add_program("xdg-settings", "#!/bin/sh\nexit 4\n");
+    env_.set("XDG_CURRENT_DESKTOP", "Hyprland");
+    const std::string theirs = tmp_.write("home/.config/hyprland-mimeapps.list",
+                                          "[Default Applications]\ntext/html=chromium.desktop;\n");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::browser)] = "firefox";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text, "1 category updated ✓ · xdg-settings could not set the default web "
+                               "browser (exit status 4) · " +
+                                   theirs +
+                                   " sets text/html to chromium.desktop; it comes before "
+                                   "mimeapps.list");
+    EXPECT_FALSE(app.status_is_error) << "nothing failed that Apply itself does";
+    EXPECT_EQ(read_file(theirs), "[Default Applications]\ntext/html=chromium.desktop;\n");
+}
+
 TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
     write_defaults("{\"version\": 1, \"terminal\": \"foot\", \"image_viewer\": \"feh\"}");
     SelectorApp app = make_app();
