@@ -33,10 +33,9 @@ struct LowerMapping {
 #include "catalog/unicode_tables.inc"
 
 bool in_ranges(std::span<const CodeRange> ranges, char32_t c) {
-    const auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
-                                     [](char32_t value, const CodeRange& range) {
-                                         return value < range.first;
-                                     });
+    const auto it = std::upper_bound(
+        ranges.begin(), ranges.end(), c,
+        [](char32_t value, const CodeRange& range) { return value < range.first; });
     return it != ranges.begin() && c <= std::prev(it)->last;
 }
 

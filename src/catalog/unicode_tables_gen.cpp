@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Written by vorlen_unicode_tables from ICU %s (Unicode %s). Do not edit.\n\n",
+    std::fprintf(out,
+                 "// Written by vorlen_unicode_tables from ICU %s (Unicode %s). Do not edit.\n\n",
                  U_ICU_VERSION, U_UNICODE_VERSION);
     write_ranges(out, "kWhiteSpace", UCHAR_WHITE_SPACE);
     write_ranges(out, "kCased", UCHAR_CASED);

@@ -36,10 +36,12 @@ struct LeadInfo {
 constexpr LeadInfo lead_info(std::uint8_t lead) {
     if (lead < 0xC2) return {0, 0, 0};
     if (lead < 0xE0) return {1, 0x80, 0xBF};
-    if (lead < 0xF0) return {2, static_cast<std::uint8_t>(lead == 0xE0 ? 0xA0 : 0x80),
-                             static_cast<std::uint8_t>(lead == 0xED ? 0x9F : 0xBF)};
-    if (lead < 0xF5) return {3, static_cast<std::uint8_t>(lead == 0xF0 ? 0x90 : 0x80),
-                             static_cast<std::uint8_t>(lead == 0xF4 ? 0x8F : 0xBF)};
+    if (lead < 0xF0)
+        return {2, static_cast<std::uint8_t>(lead == 0xE0 ? 0xA0 : 0x80),
+                static_cast<std::uint8_t>(lead == 0xED ? 0x9F : 0xBF)};
+    if (lead < 0xF5)
+        return {3, static_cast<std::uint8_t>(lead == 0xF0 ? 0x90 : 0x80),
+                static_cast<std::uint8_t>(lead == 0xF4 ? 0x8F : 0xBF)};
     return {0, 0, 0};
 }
 
@@ -87,14 +89,14 @@ bool valid_from(const std::uint8_t* bytes, std::size_t i, std::size_t size) {
 
 // Each bit names one kind of error; a byte pair shows an error when all three look-ups (the high
 // and low half of the earlier byte, the high half of the later one) agree on a bit.
-constexpr std::uint8_t kTooShort = 1 << 0;    // a lead or ASCII byte where a continuation is due
-constexpr std::uint8_t kTooLong = 1 << 1;     // a continuation after ASCII
-constexpr std::uint8_t kOverlong3 = 1 << 2;   // E0 80..9F
-constexpr std::uint8_t kTooLarge = 1 << 3;    // F4 90..BF, F5..FF 90..BF
-constexpr std::uint8_t kSurrogate = 1 << 4;   // ED A0..BF
-constexpr std::uint8_t kOverlong2 = 1 << 5;   // C0, C1 before a continuation
+constexpr std::uint8_t kTooShort = 1 << 0;      // a lead or ASCII byte where a continuation is due
+constexpr std::uint8_t kTooLong = 1 << 1;       // a continuation after ASCII
+constexpr std::uint8_t kOverlong3 = 1 << 2;     // E0 80..9F
+constexpr std::uint8_t kTooLarge = 1 << 3;      // F4 90..BF, F5..FF 90..BF
+constexpr std::uint8_t kSurrogate = 1 << 4;     // ED A0..BF
+constexpr std::uint8_t kOverlong2 = 1 << 5;     // C0, C1 before a continuation
 constexpr std::uint8_t kTooLarge1000 = 1 << 6;  // F5..FF 80..8F
-constexpr std::uint8_t kOverlong4 = 1 << 6;   // F0 80..8F
+constexpr std::uint8_t kOverlong4 = 1 << 6;     // F0 80..8F
 constexpr std::uint8_t kTwoContinuations = 1 << 7;
 // Errors that do not depend on the earlier byte's low half.
 constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoContinuations;
@@ -116,20 +118,20 @@ __attribute__((target("ssse3"))) inline __m128i before(__m128i block, __m128i pr
 
 __attribute__((target("ssse3"))) __m128i block_errors(__m128i block, __m128i previous) {
     const __m128i prev1 = before<1>(block, previous);
-    const __m128i byte_1_high = lookup(
-        _mm_setr_epi8(
-            // 0xxx: ASCII
-            kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-            // 10xx: a continuation
-            static_cast<char>(kTwoContinuations), static_cast<char>(kTwoContinuations),
-            static_cast<char>(kTwoContinuations), static_cast<char>(kTwoContinuations),
-            // 1100, 1101: a two-byte lead
-            kTooShort | kOverlong2, kTooShort,
-            // 1110: a three-byte lead
-            kTooShort | kOverlong3 | kSurrogate,
-            // 1111: a four-byte lead, or worse
-            kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
-        high_nibbles(prev1));
+    const __m128i byte_1_high =
+        lookup(_mm_setr_epi8(
+                   // 0xxx: ASCII
+                   kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+                   // 10xx: a continuation
+                   static_cast<char>(kTwoContinuations), static_cast<char>(kTwoContinuations),
+                   static_cast<char>(kTwoContinuations), static_cast<char>(kTwoContinuations),
+                   // 1100, 1101: a two-byte lead
+                   kTooShort | kOverlong2, kTooShort,
+                   // 1110: a three-byte lead
+                   kTooShort | kOverlong3 | kSurrogate,
+                   // 1111: a four-byte lead, or worse
+                   kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
+               high_nibbles(prev1));
     constexpr std::uint8_t kBig = kCarry | kTooLarge | kTooLarge1000;
     const __m128i byte_1_low = lookup(
         _mm_setr_epi8(static_cast<char>(kCarry | kOverlong3 | kOverlong2 | kOverlong4),
@@ -145,8 +147,7 @@ __attribute__((target("ssse3"))) __m128i block_errors(__m128i block, __m128i pre
     const __m128i byte_2_high = lookup(
         _mm_setr_epi8(
             // 0xxx: ASCII
-            kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-            kTooShort,
+            kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
             // 1000, 1001, 101x: continuations
             static_cast<char>(kAnyContinuation | kOverlong3 | kTooLarge1000 | kOverlong4),
             static_cast<char>(kAnyContinuation | kOverlong3 | kTooLarge),
@@ -183,7 +184,8 @@ __attribute__((target("ssse3"))) bool valid_vector(const std::uint8_t* bytes, st
         const __m128i b = load(bytes + i + 16);
         const __m128i c = load(bytes + i + 32);
         const __m128i d = load(bytes + i + 48);
-        const bool ascii = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0;
+        const bool ascii =
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0;
         if (!ascii || !previous_ascii) {
             // One block after the other, so that few registers are live at once.
             errors = _mm_or_si128(errors, block_errors(a, previous));

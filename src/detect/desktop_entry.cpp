@@ -3,11 +3,12 @@
 // Sections: white space and UTF-8 helpers; the parser; Exec word cutting; the folder scan.
 //
 // The scan is the hot path of `list` and of every rescan: each file is read with one open/read
-// into a buffer that is reused, lines are views into that buffer, line ends are found sixteen
-// bytes at a time, and ICU is asked about white space only when a byte outside
-// ASCII is at stake. Memory counts as much as instructions, since every page touched for the
-// first time costs a fault: the listed names become the entries' desktop ids, and the result is
-// sized once.
+// into a buffer that is reused, checked as UTF-8 sixteen bytes at a time, and its lines are views
+// into that buffer whose ends are found sixteen bytes at a time too. A line is told apart by its
+// first bytes, so the many translated keys are passed over without being split or trimmed, and
+// the Unicode white-space table is consulted only when a byte outside ASCII is at stake. Memory
+// counts as much as instructions, since every page touched for the first time costs a fault: the
+// listed names become the entries' desktop ids, and the result is sized once.
 
 #include <dirent.h>
 #include <fcntl.h>

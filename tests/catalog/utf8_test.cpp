@@ -71,7 +71,8 @@ std::string icu_lower(std::string_view text) {
             std::int32_t next = i;
             UChar32 c;
             U8_NEXT(bytes, next, size, c);
-            out.append(text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(next - i)));
+            out.append(
+                text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(next - i)));
             i = next;
         }
     }
@@ -103,8 +104,7 @@ std::string_view icu_trim(std::string_view text) {
 std::string utf8_of(char32_t c) {
     std::string out(4, '\0');
     std::int32_t length = 0;
-    U8_APPEND_UNSAFE(reinterpret_cast<std::uint8_t*>(out.data()), length,
-                     static_cast<UChar32>(c));
+    U8_APPEND_UNSAFE(reinterpret_cast<std::uint8_t*>(out.data()), length, static_cast<UChar32>(c));
     out.resize(static_cast<std::size_t>(length));
     return out;
 }
@@ -127,24 +127,62 @@ std::string hex(std::string_view bytes) {
 const std::vector<std::string>& fragments() {
     static const std::vector<std::string> list = {
         // well-formed, at the edges
-        "a", "\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
-        "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF3\xBF\xBF\xBF",
-        "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xD0\x96", "\xE4\xB8\xAD",
+        "a",
+        "\x7F",
+        "\xC2\x80",
+        "\xDF\xBF",
+        "\xE0\xA0\x80",
+        "\xED\x9F\xBF",
+        "\xEE\x80\x80",
+        "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80",
+        "\xF4\x8F\xBF\xBF",
+        "\xF3\xBF\xBF\xBF",
+        "\xC3\xA9",
+        "\xE2\x82\xAC",
+        "\xF0\x9F\x98\x80",
+        "\xD0\x96",
+        "\xE4\xB8\xAD",
         // lone continuations and bytes that never occur
-        "\x80", "\xBF", "\xC0", "\xC1", "\xF5", "\xF8", "\xFE", "\xFF",
+        "\x80",
+        "\xBF",
+        "\xC0",
+        "\xC1",
+        "\xF5",
+        "\xF8",
+        "\xFE",
+        "\xFF",
         // overlong forms
-        "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xE0\x9F\xBF", "\xF0\x80\x80\xAF",
+        "\xC0\xAF",
+        "\xC1\xBF",
+        "\xE0\x80\xAF",
+        "\xE0\x9F\xBF",
+        "\xF0\x80\x80\xAF",
         "\xF0\x8F\xBF\xBF",
         // surrogates
-        "\xED\xA0\x80", "\xED\xBF\xBF", "\xED\xAF\xBF\xED\xB0\x80",
+        "\xED\xA0\x80",
+        "\xED\xBF\xBF",
+        "\xED\xAF\xBF\xED\xB0\x80",
         // past U+10FFFF
-        "\xF4\x90\x80\x80", "\xF4\xBF\xBF\xBF", "\xF5\x80\x80\x80", "\xF7\xBF\xBF\xBF",
+        "\xF4\x90\x80\x80",
+        "\xF4\xBF\xBF\xBF",
+        "\xF5\x80\x80\x80",
+        "\xF7\xBF\xBF\xBF",
         // truncated
-        "\xC3", "\xE2", "\xE2\x82", "\xF0", "\xF0\x9F", "\xF0\x9F\x98", "\xF4\x8F\xBF",
+        "\xC3",
+        "\xE2",
+        "\xE2\x82",
+        "\xF0",
+        "\xF0\x9F",
+        "\xF0\x9F\x98",
+        "\xF4\x8F\xBF",
         // too long: one continuation too many
-        "\xC3\xA9\x80", "\xE2\x82\xAC\x80", "\xF0\x9F\x98\x80\x80",
+        "\xC3\xA9\x80",
+        "\xE2\x82\xAC\x80",
+        "\xF0\x9F\x98\x80\x80",
         // a lead where a continuation is due
-        "\xE2\xC3\xA9", "\xF0\x9F\xC3\xA9",
+        "\xE2\xC3\xA9",
+        "\xF0\x9F\xC3\xA9",
     };
     return list;
 }
@@ -220,7 +258,8 @@ TEST(Utf8, RandomBytesAndSingleFlipsAgreeWithIcu) {
     }
     // A long valid text with one byte changed: every position of a block catches it.
     std::string valid;
-    while (valid.size() < 200) valid += "Navegador \xE2\x80\x94 \xD0\x91\xD1\x80\xE6\xB5\x8F \xF0\x9F\x98\x80";
+    while (valid.size() < 200)
+        valid += "Navegador \xE2\x80\x94 \xD0\x91\xD1\x80\xE6\xB5\x8F \xF0\x9F\x98\x80";
     ASSERT_TRUE(is_valid_utf8(valid));
     for (std::size_t at = 0; at < valid.size(); ++at) {
         for (unsigned char b : {0x80u, 0xBFu, 0xC0u, 0xE0u, 0xEDu, 0xF0u, 0xF4u, 0xFFu, 0x41u}) {
@@ -256,8 +295,8 @@ TEST(Utf8, DecodingTakesTheSameStepsAsIcu) {
 
 TEST(UnicodeTables, WhiteSpaceMatchesIcuForEveryCodePoint) {
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        if (is_unicode_space(c) != static_cast<bool>(u_hasBinaryProperty(
-                                       static_cast<UChar32>(c), UCHAR_WHITE_SPACE))) {
+        if (is_unicode_space(c) !=
+            static_cast<bool>(u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE))) {
             ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
         }
     }
@@ -267,7 +306,8 @@ TEST(UnicodeTables, LowerCaseMatchesIcuForEveryCodePoint) {
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         const std::string text = utf8_of(c);
-        if (unicode_lower(text) != icu_lower(text)) ADD_FAILURE() << "U+" << std::hex << unsigned(c);
+        if (unicode_lower(text) != icu_lower(text))
+            ADD_FAILURE() << "U+" << std::hex << unsigned(c);
         // The same after a capital letter and before a small one, where a sigma would change.
         const std::string framed = "A" + text + "b";
         if (unicode_lower(framed) != icu_lower(framed)) {
@@ -281,8 +321,9 @@ TEST(UnicodeTables, FinalSigmaAndInvalidBytesMatchIcuInContext) {
     // combining marks, a modifier letter that is both cased and ignorable), spaces and broken
     // bytes, which end the context.
     const std::vector<std::string> parts = {
-        "\xCE\xA3", "\xCE\xA3", "\xCE\x91", "\xCE\xB1", "A", "z", "'", "\xC2\xAD", "\xCC\x81",
-        "\xCA\xB0", " ", "1", "\xFF", "\xE2\x82", "\xC4\xB0", "\xE1\xBE\x88", "."};
+        "\xCE\xA3", "\xCE\xA3", "\xCE\x91", "\xCE\xB1",     "A", "z",
+        "'",        "\xC2\xAD", "\xCC\x81", "\xCA\xB0",     " ", "1",
+        "\xFF",     "\xE2\x82", "\xC4\xB0", "\xE1\xBE\x88", "."};
     std::mt19937 random(5);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
@@ -294,10 +335,23 @@ TEST(UnicodeTables, FinalSigmaAndInvalidBytesMatchIcuInContext) {
 }
 
 TEST(UnicodeTables, TrimMatchesIcuOnAdversarialEnds) {
-    const std::vector<std::string> parts = {
-        " ", "\t", "\xC2\xA0", "\xC2\x85", "\xE3\x80\x80", "\xE2\x80\x83", "\xE2\x80\xA8",
-        "\xE2\x80\x8B", "x", "\xA0", "\x80\xA0", "\xE2\x80", "\xC2", "\xFF", "\xE1\x9A\x80",
-        "\xF0\x9F\x98\x80", "\xED\xA0\x80"};
+    const std::vector<std::string> parts = {" ",
+                                            "\t",
+                                            "\xC2\xA0",
+                                            "\xC2\x85",
+                                            "\xE3\x80\x80",
+                                            "\xE2\x80\x83",
+                                            "\xE2\x80\xA8",
+                                            "\xE2\x80\x8B",
+                                            "x",
+                                            "\xA0",
+                                            "\x80\xA0",
+                                            "\xE2\x80",
+                                            "\xC2",
+                                            "\xFF",
+                                            "\xE1\x9A\x80",
+                                            "\xF0\x9F\x98\x80",
+                                            "\xED\xA0\x80"};
     std::mt19937 random(9);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
