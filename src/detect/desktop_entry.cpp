@@ -66,35 +66,56 @@ bool has_control_character(std::string_view name) {
     });
 }
 
-// The offset of the first "\n" at or after pos, or size. Lines of desktop files are short, and
-// a call to memchr for each costs more than the search itself: sixteen bytes are compared at
-// once where SSE2 is there, two such blocks to a test.
-std::size_t find_newline(std::string_view text, std::size_t pos) {
-    const std::size_t size = text.size();
+// Finds the line feeds of a text in order. The line feeds of a 64-byte window are found at once
+// as a bit mask, sixteen bytes to a comparison where SSE2 is there, and that mask serves every
+// line that ends in the window: a line of a desktop file is about fifty bytes, so most lines cost
+// a shift and a bit count, and no loop whose end the processor must guess.
+class NewlineFinder {
+  public:
+    explicit NewlineFinder(std::string_view text) : text_(text) {}
+
+    // The offset of the first "\n" at or after pos, or the size. Calls come with growing pos.
+    std::size_t next(std::size_t pos) {
+        for (;;) {
+            if (pos >= window_end_) load_window(pos);
+            const std::uint64_t rest = mask_ & (~std::uint64_t{0} << (pos - window_));
+            if (rest != 0) return window_ + static_cast<std::size_t>(std::countr_zero(rest));
+            if (window_end_ >= text_.size()) return text_.size();
+            pos = window_end_;
+        }
+    }
+
+  private:
+    void load_window(std::size_t pos) {
+        window_ = pos;
+        mask_ = 0;
+        const char* at = text_.data() + pos;
+        if (pos + 64 <= text_.size()) {
+            window_end_ = pos + 64;
 #if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
-    auto hits_at = [&](std::size_t at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
-    };
-    while (pos + 32 <= size) {
-        const unsigned hits = hits_at(pos) | (hits_at(pos + 16) << 16);
-        if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
-        pos += 32;
-    }
-    if (pos + 16 <= size) {
-        const unsigned hits = hits_at(pos);
-        if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
-        pos += 16;
-    }
-    while (pos < size && text[pos] != '\n') ++pos;
-    return pos;
-#else
-    const void* hit = std::memchr(text.data() + pos, '\n', size - pos);
-    return hit == nullptr ? size
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+            const __m128i newline = _mm_set1_epi8('\n');
+            for (int k = 0; k < 4; ++k) {
+                const __m128i block =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+                const auto hits =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+                mask_ |= static_cast<std::uint64_t>(hits) << (16 * k);
+            }
+            return;
 #endif
-}
+        } else {
+            window_end_ = text_.size();
+        }
+        for (std::size_t k = 0; k < window_end_ - pos; ++k) {
+            if (at[k] == '\n') mask_ |= std::uint64_t{1} << k;
+        }
+    }
+
+    std::string_view text_;
+    std::size_t window_ = 0;      // where the window starts
+    std::size_t window_end_ = 0;  // where it ends: 64 bytes on, or the end of the text
+    std::uint64_t mask_ = 0;      // bit k: a line feed at window_ + k
+};
 
 // ---- The parser ---------------------------------------------------------------------------
 
@@ -128,9 +149,10 @@ ParsedView parse_view(std::string_view text) {
     ParsedView out;
     bool reading = false;
     const char* const data = text.data();
+    NewlineFinder newlines(text);
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t end = find_newline(text, pos);
+        const std::size_t end = newlines.next(pos);
         std::string_view line(data + pos, end - pos);
         pos = end + 1;
         // The end of a line is trimmed only where it matters: for a header and for the key and
