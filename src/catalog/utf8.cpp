@@ -175,7 +175,7 @@ __attribute__((target("ssse3"))) inline __m128i load(const std::uint8_t* at) {
 __attribute__((target("ssse3"))) bool valid_vector(const std::uint8_t* bytes, std::size_t size) {
     __m128i previous = _mm_setzero_si128();
     __m128i errors = _mm_setzero_si128();
-    // Whether the text before holds no sequence that the next block may still have to finish.
+    // Whether the last four blocks were ASCII, so that no sequence waits for its continuations.
     bool previous_ascii = true;
     std::size_t i = 0;
     // Four blocks at a time share one test for ASCII, which a run of plain text skips on.
@@ -187,7 +187,6 @@ __attribute__((target("ssse3"))) bool valid_vector(const std::uint8_t* bytes, st
         const bool ascii =
             _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0;
         if (!ascii || !previous_ascii) {
-            // One block after the other, so that few registers are live at once.
             errors = _mm_or_si128(errors, block_errors(a, previous));
             errors = _mm_or_si128(errors, block_errors(b, a));
             errors = _mm_or_si128(errors, block_errors(c, b));

@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "catalog/unicode.h"
 #include "paths/paths.h"
@@ -120,36 +121,35 @@ const DesktopEntry* find_entry_by_desktop_id(std::string_view desktop_id,
 namespace {
 
 // For every catalogue entry, the first desktop entry in scan order that starts it, in one pass
-// over the entries for all of them. A program that starts an id, as a whole or by its last
-// component, ends with the id's last byte unless slashes or "." pieces follow the component, so
-// most entries are passed over after one table look-up.
+// over the entries for all of them. A program starts an id when it is the id, or when its last
+// path component is: both are looked up among the ids, sorted once, so an entry costs two
+// binary searches however many ids there are.
 std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEntry* const> items,
                                                       std::span<const DesktopEntry> entries) {
-    std::bitset<256> id_tails;
-    for (const CatalogEntry* item : items) {
-        if (!item->id.empty()) id_tails.set(static_cast<unsigned char>(item->id.back()));
-    }
+    std::vector<std::pair<std::string_view, std::size_t>> ids;
+    ids.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) ids.emplace_back(items[i]->id, i);
+    std::sort(ids.begin(), ids.end());
+
     std::vector<const DesktopEntry*> found(items.size(), nullptr);
     std::size_t missing = items.size();
+    auto mark = [&](std::string_view id, const DesktopEntry& entry) {
+        auto it = std::lower_bound(
+            ids.begin(), ids.end(), id,
+            [](const auto& pair, std::string_view value) { return pair.first < value; });
+        for (; it != ids.end() && it->first == id; ++it) {
+            if (found[it->second] != nullptr) continue;
+            found[it->second] = &entry;
+            --missing;
+        }
+    };
     for (const DesktopEntry& entry : entries) {
         if (missing == 0) break;
         if (!entry.program) continue;
         const std::string_view program = *entry.program;
-        if (!program.empty()) {
-            const char tail = program.back();
-            if (tail != '/' && tail != '.' && !id_tails.test(static_cast<unsigned char>(tail))) {
-                continue;
-            }
-        }
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (found[i] != nullptr) continue;
-            const std::string_view id = items[i]->id;
-            if (program == id ||
-                (may_end_in(program, id) && last_component_is(last_path_component(program), id))) {
-                found[i] = &entry;
-                --missing;
-            }
-        }
+        mark(program, entry);
+        const std::optional<std::string_view> last = last_path_component(program);
+        if (last && *last != program && is_valid_utf8(*last)) mark(*last, entry);
     }
     return found;
 }
