@@ -14,8 +14,8 @@
 # It prints a table of ratios with the targets, and the make-up of the real files, and exits
 # with status 1 when a target is missed.
 #
-# Environment: BENCH_SIZES (default "1000 10000"): the generated trees; BENCH_REAL_SIZES (default
-# "100 1000 10000 100000"): the real trees, none when empty; BENCH_CACHE: the cache of packages
+# Environment: BENCH_SIZES (default "1000 10000") and BENCH_REAL_SIZES (default "100 1000 10000
+# 100000"): the generated and the real trees, none when empty; BENCH_CACHE: the cache of packages
 # (see real_corpus.sh); BENCH_BASELINE: another build of the program, timed in the same runs as
 # the program ("... (baseline)" rows), to compare with today's; BENCH_ROUNDS (default 5) and
 # BENCH_RUNS (default 10): each hyperfine comparison runs that many rounds of that many runs per
@@ -25,7 +25,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
-sizes="${BENCH_SIZES:-1000 10000}"
+sizes="${BENCH_SIZES-1000 10000}"
 real_sizes="${BENCH_REAL_SIZES-100 1000 10000 100000}"
 rounds="${BENCH_ROUNDS:-5}"
 
