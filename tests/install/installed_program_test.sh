@@ -19,16 +19,25 @@ mkdir -p "$scratch/config/vorlen"
 printf 'vorlen-light-dawn\n' >"$scratch/config/vorlen/.active-theme"
 
 # "${hidden[@]}" COMMAND runs the command with the source tree replaced by an empty folder, in a
-# mount namespace of its own (as root, or as a user through a user namespace). Every step execs
-# the next, so a command started in the background keeps its process id.
-hidden=(unshare --mount --propagation private)
-[[ $(id -u) -eq 0 ]] || hidden=(unshare --map-root-user --mount)
-hidden+=(sh -c 'mount -t tmpfs vorlen-hidden "$0" && exec "$@"' "$source_tree")
-if ! "${hidden[@]}" true 2>"$scratch/unshare.err"; then
-    echo "cannot hide the source tree: $(cat "$scratch/unshare.err")" >&2
-    exit 1
+# mount namespace of its own: as root, or through a user namespace where root's is refused (as
+# in some containers). Every step execs the next, so a command started in the background keeps
+# its process id. Where neither is allowed the tree stays visible; the theme's marker colour
+# below still shows which stylesheets were read.
+hide=(sh -c 'mount -t tmpfs vorlen-hidden "$0" && exec "$@"' "$source_tree")
+hidden=()
+for namespace in "unshare --mount --propagation private" "unshare --map-root-user --mount"; do
+    read -ra prefix_words <<<"$namespace"
+    if "${prefix_words[@]}" "${hide[@]}" true 2>"$scratch/unshare.err"; then
+        hidden=("${prefix_words[@]}" "${hide[@]}")
+        break
+    fi
+done
+if ((${#hidden[@]})); then
+    if "${hidden[@]}" test -e "$source_tree/CMakeLists.txt"; then fail "the source tree is still visible"; fi
+else
+    echo "note: cannot hide the source tree here ($(cat "$scratch/unshare.err")); running with it visible"
+    hidden=(env)
 fi
-if "${hidden[@]}" test -e "$source_tree/CMakeLists.txt"; then fail "the source tree is still visible"; fi
 
 make_sandbox "$scratch/bin"
 mkdir -p "$scratch/bin"
