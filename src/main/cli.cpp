@@ -95,7 +95,7 @@ int run_cli(std::span<const std::string> args, std::string_view invoked, std::os
     const std::string& word = args.front();
     const std::span<const std::string> rest = args.subspan(1);
     // No category is called "--help": asked of a command that takes one, it gets the usage.
-    if ((word == "list" || word == "get" || word == "set") && !rest.empty() &&
+    if ((word == "list" || word == "get" || word == "set" || word == "check") && !rest.empty() &&
         (rest.front() == "--help" || rest.front() == "-h")) {
         out << short_help_text(invoked);
         return 0;

@@ -138,11 +138,11 @@ TEST_F(Cli, HelpAddsTheNoteWithTheSettingsPathInForce) {
     }
 }
 
-TEST_F(Cli, HelpOptionAfterListGetOrSetPrintsTheUsage) {
+TEST_F(Cli, HelpOptionAfterACommandThatTakesACategoryPrintsTheUsage) {
     add_program("kitty");
     for (TestLang lang : kBothLangs) {
         use_lang(lang);
-        for (const char* command : {"list", "get", "set"}) {
+        for (const char* command : {"list", "get", "set", "check"}) {
             for (const char* option : {"--help", "-h"}) {
                 SCOPED_TRACE(std::string(lang_name(lang)) + " " + command + " " + option);
                 const CliOutput result = run({command, option, "terminal"}, "/opt/v/bin/vda");
