@@ -21,6 +21,7 @@
 #include "gui/fonts.h"
 #include "gui/screen.h"
 #include "gui/selector_app.h"
+#include "gui/window_icon.h"
 
 namespace vorlen {
 
@@ -129,6 +130,7 @@ class Window {
                                    kInitialWidth, kInitialHeight, flags);
         if (window_ == nullptr) return sdl_error("cannot open the window");
         SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+        set_window_icon(window_);
         context_ = SDL_GL_CreateContext(window_);
         if (context_ == nullptr) return sdl_error("cannot create the OpenGL context");
         if (SDL_GL_MakeCurrent(window_, context_) != 0) {

@@ -17,6 +17,7 @@ namespace vorlen {
 namespace {
 
 constexpr std::size_t kIdField = 20;
+constexpr std::string_view kIdsOption = "--ids";
 
 // " *" marks the effective default (byte equality), then the id in a 20-column field, the
 // name, the terminal tag and the desktop suffix.
@@ -34,9 +35,47 @@ void write_option(std::ostream& out, const InstalledApp& app, std::string_view e
     out << line;
 }
 
+// The installed options of the chosen categories, by category index. Every category at once
+// goes through the entries once, not once per category.
+std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of(
+    std::span<const Category> chosen, std::span<const DesktopEntry> entries) {
+    if (chosen.size() == kCategoryCount) return installed_apps_of_all(entries);
+    std::array<std::vector<InstalledApp>, kCategoryCount> all;
+    for (Category category : chosen)
+        all[category_index(category)] = installed_apps(category, entries);
+    return all;
+}
+
+// `list --ids [category]`, the form for completions and scripts: the installed ids of the
+// category one a line, or "key<TAB>id" for every category; nothing else.
+int write_ids(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+    std::vector<Category> chosen(kAllCategories.begin(), kAllCategories.end());
+    if (!words.empty()) {
+        const std::optional<Category> category = parse_category(words.front());
+        if (!category) {
+            write_unknown_category(err, words.front());
+            return 2;
+        }
+        chosen.assign(1, *category);
+    }
+    const bool with_keys = words.empty();
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    const auto all = installed_apps_of(chosen, entries);
+    std::string text;
+    for (Category category : chosen) {
+        for (const InstalledApp& app : all[category_index(category)]) {
+            if (with_keys) text.append(category_key(category)).push_back('\t');
+            text.append(app.id).push_back('\n');
+        }
+    }
+    out << text;
+    return 0;
+}
+
 }  // namespace
 
 int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+    if (!words.empty() && words.front() == kIdsOption) return write_ids(words.subspan(1), out, err);
     std::vector<Category> chosen(kAllCategories.begin(), kAllCategories.end());
     if (!words.empty()) {
         const std::optional<Category> category = parse_category(words.front());
@@ -49,13 +88,7 @@ int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream
 
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const AppState state = AppState::load();
-    // Every category at once goes through the entries once, not once per category.
-    std::array<std::vector<InstalledApp>, kCategoryCount> all;
-    if (chosen.size() == kCategoryCount) {
-        all = installed_apps_of_all(entries);
-    } else {
-        all[category_index(chosen.front())] = installed_apps(chosen.front(), entries);
-    }
+    const auto all = installed_apps_of(chosen, entries);
     for (Category category : chosen) {
         const std::string effective = state.effective(category);
         const std::vector<InstalledApp>& apps = all[category_index(category)];
