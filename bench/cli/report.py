@@ -105,7 +105,8 @@ def main():
             failed = failed or not ok
         if vs_base is not None and not tree.endswith("real"):
             ok = vs_base <= BASELINE_ALLOWANCE
-            target_text += f"; base <= {BASELINE_ALLOWANCE:.2f}x"
+            base_text = f"base <= {BASELINE_ALLOWANCE:.2f}x"
+            target_text = base_text if target_text == "-" else f"{target_text}; {base_text}"
             verdict = ("pass" if ok and verdict != "FAIL" else "FAIL")
             failed = failed or not ok
         table.append([

@@ -87,13 +87,16 @@ class NewlineFinder {
 
   private:
     void load_window(std::size_t pos) {
-        window_ = pos;
-        mask_ = 0;
-        const char* at = text_.data() + pos;
-        if (pos + 64 <= text_.size()) {
-            window_end_ = pos + 64;
+        const std::size_t size = text_.size();
 #if defined(__SSE2__)
+        // The last window of a text of 64 bytes or more ends with the text and may overlap the
+        // one before: the bits before pos are masked off when the mask is read.
+        if (size >= 64) {
+            window_ = std::min(pos, size - 64);
+            window_end_ = std::min(pos + 64, size);
+            const char* at = text_.data() + window_;
             const __m128i newline = _mm_set1_epi8('\n');
+            mask_ = 0;
             for (int k = 0; k < 4; ++k) {
                 const __m128i block =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
@@ -102,12 +105,13 @@ class NewlineFinder {
                 mask_ |= static_cast<std::uint64_t>(hits) << (16 * k);
             }
             return;
-#endif
-        } else {
-            window_end_ = text_.size();
         }
+#endif
+        window_ = pos;
+        window_end_ = std::min(pos + 64, size);
+        mask_ = 0;
         for (std::size_t k = 0; k < window_end_ - pos; ++k) {
-            if (at[k] == '\n') mask_ |= std::uint64_t{1} << k;
+            if (text_[pos + k] == '\n') mask_ |= std::uint64_t{1} << k;
         }
     }
 

@@ -126,17 +126,23 @@ namespace {
 // binary searches however many ids there are.
 std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEntry* const> items,
                                                       std::span<const DesktopEntry> entries) {
+    // Ordered by length first: most comparisons are then settled without looking at the bytes.
+    auto before = [](std::string_view a, std::string_view b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
     std::vector<std::pair<std::string_view, std::size_t>> ids;
     ids.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) ids.emplace_back(items[i]->id, i);
-    std::sort(ids.begin(), ids.end());
+    std::sort(ids.begin(), ids.end(), [&](const auto& a, const auto& b) {
+        return before(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
 
     std::vector<const DesktopEntry*> found(items.size(), nullptr);
     std::size_t missing = items.size();
     auto mark = [&](std::string_view id, const DesktopEntry& entry) {
         auto it = std::lower_bound(
             ids.begin(), ids.end(), id,
-            [](const auto& pair, std::string_view value) { return pair.first < value; });
+            [&](const auto& pair, std::string_view value) { return before(pair.first, value); });
         for (; it != ids.end() && it->first == id; ++it) {
             if (found[it->second] != nullptr) continue;
             found[it->second] = &entry;
