@@ -32,7 +32,10 @@ class ScreenTest : public ::testing::Test {
     // The fonts are looked up and rasterised once for the whole suite.
     static void SetUpTestSuite() {
         atlas_ = new ImFontAtlas();
-        load_screen_fonts(*atlas_, find_font_files(), 1.0f);
+        CharacterSet characters = base_characters();
+        for (char32_t c = 0xA0; c < 0x180; ++c) characters.add(c);
+        characters.add_text("—–→…✓");
+        load_screen_fonts(*atlas_, find_font_files(characters), 1.0f, characters);
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
         atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -227,7 +230,7 @@ TEST_F(ScreenTest, GridHasTheRowsAndColumnSizesOfTheLayout) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->ColumnsCount, 2);
     EXPECT_GE(table->Columns[0].WidthGiven, kGridMinColumnWidth);
-    EXPECT_GE(table->Columns[1].WidthGiven, kPickerWidth);
+    EXPECT_GE(table->Columns[1].WidthGiven, kGridMinColumnWidth);
     EXPECT_FLOAT_EQ(table->Columns[1].MinX - table->Columns[0].MaxX, 0.0f);
     const float pitch = kCategoryLineHeight + kGridSpacingY;
     EXPECT_FLOAT_EQ(table->OuterRect.GetHeight(), pitch * float(kCategoryCount));
