@@ -860,6 +860,7 @@ TEST_F(WindowLookTest, ScreenshotsAtTheSmallestAndALargeSizeInBothLanguages) {
             const unsigned long window = find_window();
             ASSERT_NE(window, 0u) << stderr_of_show();
             click(window, kToggleX, kButtonsY);  // Show all: the longest labels
+            tool({"xdotool", "windowmove", std::to_string(window), "0", "0"});
             tool({"xdotool", "windowsize", std::to_string(window), std::to_string(w),
                   std::to_string(h)});
             tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
