@@ -11,7 +11,7 @@ packages=(
   # graphical selector
   libsdl2-dev libimgui-dev libgl-dev libx11-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
   # tests against real desktop tools and a real X server
-  libglib2.0-bin xdg-utils xvfb xdotool x11-utils x11-xserver-utils imagemagick weston
+  libglib2.0-bin xdg-utils xvfb xdotool x11-utils imagemagick weston
   # benchmarks
   hyperfine time
 )

@@ -657,7 +657,9 @@ TEST_F(ScreenTest, PickerColumnTakesTheWidthLeftAndNothingIsClippedAt560) {
             EXPECT_LE(picker_right, scroll->InnerRect.Max.x + 0.5f);
             EXPECT_GE(picker_right, scroll->InnerRect.Max.x - kGridSpacingX);
             EXPECT_GE(table->Columns[1].WidthGiven, kGridMinColumnWidth);
-            if (width >= 1600.0f) EXPECT_GT(table->Columns[1].WidthGiven, 1000.0f);
+            if (width >= 1600.0f) {
+                EXPECT_GT(table->Columns[1].WidthGiven, 1000.0f);
+            }
             // Every category name fits its column.
             EXPECT_GE(table->Columns[0].WidthGiven, kGridMinColumnWidth);
         }

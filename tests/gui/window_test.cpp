@@ -174,8 +174,10 @@ class WindowTest : public ::testing::Test {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                              "2400x1600x24", "-nolisten",  "tcp", nullptr};
+        // -noreset: the server keeps its root properties (the X resources a test sets) when
+        // the last client leaves.
+        const char* argv[] = {"Xvfb",      "-displayfd", "3",   "-screen",  "0", "2400x1600x24",
+                              "-nolisten", "tcp",        "-noreset", nullptr};
         pid_t pid = -1;
         const int error =
             posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
@@ -773,13 +775,14 @@ TEST_F(WindowLookTest, XftDpiAndGdkScaleScaleTheWindowAndItsText) {
         bool resource;
         const char* gdk_scale;
     };
-    // Xvfb keeps no resource database that xrdb could fill, so the Xft.dpi reading is tested on
-    // its own (DisplayScale tests); here GDK_SCALE stands for both.
-    for (const Case& c : {Case{"GDK_SCALE 2", false, "2"}}) {
+    for (const Case& c : {Case{"Xft.dpi 192", true, nullptr}, Case{"GDK_SCALE 2", false, "2"}}) {
         SCOPED_TRACE(c.what);
         if (c.resource) {
-            tmp_.write("resources", "Xft.dpi:\t192\n");
-            ASSERT_EQ(tool({"xrdb", "-nocpp", "-merge", tmp_.file("resources")}).status, 0);
+            // What xrdb or a desktop's settings daemon leaves on the root window.
+            ASSERT_EQ(tool({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                            "RESOURCE_MANAGER", "Xft.antialias:\t1\nXft.dpi:\t192\n"})
+                          .status,
+                      0);
         }
         std::vector<std::string> env = app_env();
         if (c.gdk_scale != nullptr) env.push_back(std::string("GDK_SCALE=") + c.gdk_scale);
@@ -794,7 +797,7 @@ TEST_F(WindowLookTest, XftDpiAndGdkScaleScaleTheWindowAndItsText) {
             100);
         EXPECT_NEAR(double(doubled) / double(normal), 2.0, 0.25) << doubled << " / " << normal;
         EXPECT_EQ(close_window(window), 0);
-        if (c.resource) tool({"xrdb", "-remove"});
+        if (c.resource) tool({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
     }
 }
 
