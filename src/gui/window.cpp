@@ -225,12 +225,18 @@ class Window {
         if (new_characters || !font_files_) font_files_ = find_font_files(characters_);
         font_scale_ = scale;
         ImGuiIO& io = ImGui::GetIO();
-        // All of the renderer's objects go: creating them again makes a new shader program and
-        // buffers, which would otherwise pile up at every change of scale.
-        ImGui_ImplOpenGL3_DestroyDeviceObjects();
+        // Only the font texture is replaced; the shader program and buffers, made once with the
+        // first atlas, stay. (Making them again while frames are drawn left the renderer in an
+        // invalid state; making them before the first atlas would build an atlas of ImGui's own
+        // font.)
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
         load_screen_fonts(*io.Fonts, *font_files_, scale, characters_);
         io.FontGlobalScale = 1.0f / scale;
-        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        if (device_objects_) {
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        } else {
+            device_objects_ = ImGui_ImplOpenGL3_CreateDeviceObjects();
+        }
         // The glyphs live on in the fonts and the pixels in the texture: free the copies.
         io.Fonts->ClearTexData();
         io.Fonts->ClearInputData();
@@ -333,6 +339,7 @@ class Window {
     std::optional<FontFiles> font_files_;
     CharacterSet characters_;
     float font_scale_ = 0.0f;
+    bool device_objects_ = false;
     bool redraw_ = true;
     std::uint64_t last_fingerprint_ = 0;
 };

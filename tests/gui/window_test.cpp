@@ -266,10 +266,10 @@ class WindowTest : public ::testing::Test {
         return result;
     }
 
-    // The selector's window, once it is mapped; 0 when it did not show within seconds.
     // The selector's window once it has drawn its first frame (a window is mapped before that:
     // on a busy machine, or while fontconfig builds its cache, clicks and screenshots would come
-    // too early).
+    // too early); 0 when it did not show within seconds. The corner is read from the screen:
+    // grabbing a GL window itself can come back black.
     unsigned long find_window() {
         const ToolResult found = tool(
             {"xdotool", "search", "--sync", "--onlyvisible", "--classname", "vorlen-default-apps"});
@@ -277,7 +277,10 @@ class WindowTest : public ::testing::Test {
         const unsigned long window = std::stoul(found.out);
         const std::string probe = build_dir() + "/first-frame-" + std::to_string(window) + ".png";
         for (int i = 0; i < 100; ++i) {
-            if (tool({"import", "-window", std::to_string(window), probe}).status == 0) {
+            const auto [x, y, w, h] = geometry(window);
+            if (tool({"import", "-window", "root", "-crop",
+                      "4x4+" + std::to_string(x) + "+" + std::to_string(y), "+repage", probe})
+                    .status == 0) {
                 const std::string corner = pixel(probe, 2, 2);
                 if (!corner.empty() && corner != "#000000") break;
             }
