@@ -229,9 +229,8 @@ StatusLayout status_layout(const SelectorApp& app, const Palette& palette, float
     const float buttons = button_width(localized(kRescan), secondary) + 6.0f +
                           button_width(localized(app.show_all ? kOnlyInstalled : kShowAll),
                                        secondary);
-    const std::string apply = std::string(app_has_unapplied_picks(app) ? kUnappliedMark : "") +
-                              std::string(app_has_unapplied_picks(app) ? " " : "") +
-                              std::string(localized(kApply));
+    std::string apply(localized(kApply));
+    if (app_has_unapplied_picks(app)) apply = std::string(kUnappliedMark) + " " + apply;
     layout.apply_x = std::max(buttons, content_width - button_width(apply, primary_look(palette)));
     layout.message_left = buttons + 10.0f;
     layout.message_right = layout.apply_x - 10.0f;
