@@ -29,6 +29,7 @@
 #include "gui/keyboard.h"
 #include "gui/screen.h"
 #include "gui/selector_app.h"
+#include "gui/window_icon.h"
 
 namespace vorlen {
 
@@ -187,6 +188,7 @@ class Window {
         if (ui_scale_ != 1.0f) {
             SDL_SetWindowSize(window_, scaled(kInitialWidth), scaled(kInitialHeight));
         }
+        set_window_icon(window_);
         context_ = SDL_GL_CreateContext(window_);
         if (context_ == nullptr) return sdl_error("cannot create the OpenGL context");
         if (SDL_GL_MakeCurrent(window_, context_) != 0) {

@@ -18,11 +18,8 @@
 
 #include "catalog/unicode.h"
 #include "paths/file_io.h"
+#include "paths/install_layout.h"
 #include "paths/paths.h"
-
-#ifndef VORLEN_RESOURCES_DIR
-#error "VORLEN_RESOURCES_DIR must name the folder of the built-in stylesheets"
-#endif
 
 namespace vorlen {
 namespace {
@@ -352,7 +349,11 @@ void read_stylesheet(const std::string& path, ColorTable& table, std::vector<std
 // ---------------------------------------------------------------------------------------------
 // theme state
 
-ThemeState load_theme() { return load_theme(std::string(kSystemFolder), VORLEN_RESOURCES_DIR); }
+// The built-in stylesheets are found relative to the installed program, or in the source tree when
+// it runs from its build folder.
+ThemeState load_theme() {
+    return load_theme(std::string(kSystemFolder), built_in_resources_folder());
+}
 
 ThemeState load_theme(const std::string& system_folder, const std::string& resources_folder) {
     ThemeState theme;
