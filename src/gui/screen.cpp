@@ -411,8 +411,10 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
     const ImVec2 face_min = ImGui::GetCursorScreenPos();
     const float frame = ImGui::GetFrameHeight();
     focus_point(int(index), ImGui::GetID(id.c_str()), ImVec2(width, frame));
+    // The arrow is drawn in the text colour: readable on the face's fill too.
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(palette.fg, face_fill, {palette.bg})));
     const bool open = ImGui::BeginCombo(id.c_str(), "");
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(2);
     const bool face_hovered = ImGui::IsItemHovered();
     // ImGui would hide whatever follows "##" in a text it takes as a label, and program names
     // come from the user's desktop entries: the face and the entries are drawn as plain text

@@ -859,6 +859,8 @@ TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomThe
             SCOPED_TRACE(r.what);
             EXPECT_GE(text_contrast(shot, r), kTextContrast);
         }
+        // The pickers' arrows are graphics, kept at 3:1 at least.
+        EXPECT_GE(text_contrast(shot, Region{652, 80, 18, 12, "picker arrow"}), kFocusRingContrast);
         // The open list: its first entry is the selected one.
         click(window, kTerminalPickerX, kTerminalPickerY);
         tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "600"});
