@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev
   nlohmann-json3-dev libicu-dev
   # graphical selector
-  libsdl2-dev libsdl2-image-dev libimgui-dev libgl-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-image-dev libimgui-dev libgl-dev libx11-dev libfontconfig-dev
+  libfreetype-dev fonts-dejavu-core
   # tests against real desktop tools and a real X server
   libglib2.0-bin xdg-utils xvfb xdotool x11-utils imagemagick weston
   # benchmarks

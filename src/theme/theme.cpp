@@ -315,7 +315,7 @@ Palette fallback_palette() {
     palette.accent = premultiply({53, 144, 189, 255});
     palette.border = premultiply({53, 144, 189, 71});
     palette.focus = premultiply({53, 144, 189, 191});
-    palette.danger = premultiply({209, 23, 79, 255});
+    palette.danger = premultiply({235, 69, 114, 255});
     palette.light = false;
     return palette;
 }
