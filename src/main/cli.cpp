@@ -80,9 +80,16 @@ std::string help_note_text(std::string_view defaults_path) {
 
 std::string shown_word(std::string_view word) { return replace_invalid_utf8(word); }
 
+std::string unknown_category_text(std::string_view word) {
+    std::string text(kProgramName);
+    text.append(": ").append(localized(msg::unknown_category)).append(" '");
+    text.append(shown_word(word)).append("' (").append(localized(msg::valid_keys)).append(": ");
+    text.append(kCategoryKeyList).append(")\n");
+    return text;
+}
+
 void write_unknown_category(std::ostream& err, std::string_view word) {
-    err << kProgramName << ": " << localized(msg::unknown_category) << " '" << shown_word(word)
-        << "' (" << localized(msg::valid_keys) << ": " << kCategoryKeyList << ")\n";
+    err << unknown_category_text(word);
 }
 
 int run_cli(std::span<const std::string> args, std::string_view invoked, std::ostream& out,

@@ -29,5 +29,7 @@ std::string shown_word(std::string_view word);
 
 // "{prog}: unknown category '{word}' (valid: {keys})" on `err`.
 void write_unknown_category(std::ostream& err, std::string_view word);
+// The same line as a text, newline included.
+std::string unknown_category_text(std::string_view word);
 
 }  // namespace vorlen

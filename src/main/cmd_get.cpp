@@ -11,30 +11,42 @@
 
 namespace vorlen {
 
-int cmd_get(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+CommandText get_text(std::span<const std::string> words) {
+    CommandText result;
     if (words.empty()) {
         const AppState state = AppState::load();
         for (Category category : kAllCategories) {
-            out << category_key(category) << '=' << state.effective(category) << '\n';
+            result.out.append(category_key(category)).append("=");
+            result.out.append(state.effective(category)).append("\n");
         }
-        return 0;
+        return result;
     }
 
     const std::string& word = words.front();
     const std::optional<Category> category = parse_category(word);
     if (!category) {
-        write_unknown_category(err, word);
-        return 2;
+        result.err = unknown_category_text(word);
+        result.status = 2;
+        return result;
     }
     // Printed as stored, untrimmed; empty only for a browser with nothing saved.
     const std::string value = AppState::load().effective(*category);
     if (value.empty()) {
-        err << kProgramName << ": " << localized(msg::no_default_set) << " '" << word << "' ("
-            << localized(msg::falls_back_to_xdg) << ")\n";
-        return 1;
+        result.err.append(kProgramName).append(": ").append(localized(msg::no_default_set));
+        result.err.append(" '").append(word).append("' (");
+        result.err.append(localized(msg::falls_back_to_xdg)).append(")\n");
+        result.status = 1;
+        return result;
     }
-    out << value << '\n';
-    return 0;
+    result.out.append(value).append("\n");
+    return result;
+}
+
+int cmd_get(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+    const CommandText result = get_text(words);
+    out << result.out;
+    err << result.err;
+    return result.status;
 }
 
 }  // namespace vorlen

@@ -9,6 +9,16 @@
 
 namespace vorlen {
 
+// What a command prints on each stream, and its exit status.
+struct CommandText {
+    std::string out;
+    std::string err;
+    int status = 0;
+};
+
+// get, as texts: the process runs it without starting the C++ streams at all.
+CommandText get_text(std::span<const std::string> words);
+
 int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream& err);
 int cmd_get(std::span<const std::string> words, std::ostream& out, std::ostream& err);
 int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream& err);

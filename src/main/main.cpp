@@ -1,13 +1,17 @@
 // The process entry point: collects the words, runs the command and turns its result into the
 // exit status.
 
+#include <unistd.h>
+
 #include <csignal>
 #include <exception>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "main/cli.h"
+#include "main/commands.h"
+#include "main/fd_stream.h"
 
 namespace {
 
@@ -23,29 +27,56 @@ void survive_closed_pipes() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-}  // namespace
+// get is the command other programs call most often, at every start of a session: it prints
+// its texts without the C++ streams, whose start-up would cost more than the command itself.
+bool is_plain_get(const std::vector<std::string>& words) {
+    return words.size() >= 1 && words[0] == "get" &&
+           !(words.size() >= 2 && (words[1] == "--help" || words[1] == "-h"));
+}
 
-int main(int argc, char** argv) {
-    survive_closed_pipes();
-    std::ios::sync_with_stdio(false);
+int run_get(const std::vector<std::string>& words) {
+    const vorlen::CommandText result =
+        vorlen::get_text(std::span<const std::string>(words).subspan(1));
+    const bool delivered = vorlen::write_all(STDOUT_FILENO, result.out);
+    (void)vorlen::write_all(STDERR_FILENO, result.err);
+    // The results count as delivered only when every write to standard output succeeded.
+    return delivered ? result.status : 1;
+}
+
+int run(const std::vector<std::string>& words, const std::string& invoked) {
+    vorlen::FdStreambuf out_buffer(STDOUT_FILENO);
+    vorlen::FdStreambuf err_buffer(STDERR_FILENO);
+    std::ostream out(&out_buffer);
+    std::ostream err(&err_buffer);
+    err.setf(std::ios::unitbuf);
 
     int status = 1;
     try {
-        std::vector<std::string> words;
-        for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
-        const std::string invoked =
-            argc > 0 && argv[0] != nullptr ? argv[0] : std::string(vorlen::kProgramName);
-        status = vorlen::run_cli(words, invoked, std::cout, std::cerr);
+        status = vorlen::run_cli(words, invoked, out, err);
     } catch (const std::exception& error) {
-        std::cerr << vorlen::kProgramName << ": " << error.what() << '\n';
+        err << vorlen::kProgramName << ": " << error.what() << '\n';
         status = 1;
     } catch (...) {
         status = 1;
     }
-
-    // The results count as delivered only when every write to standard output succeeded.
-    std::cout.flush();
-    std::cerr.flush();
-    if (!std::cout) return 1;
+    out.flush();
+    err.flush();
+    if (!out) return 1;
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    survive_closed_pipes();
+    try {
+        std::vector<std::string> words;
+        for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+        if (is_plain_get(words)) return run_get(words);
+        const std::string invoked =
+            argc > 0 && argv[0] != nullptr ? argv[0] : std::string(vorlen::kProgramName);
+        return run(words, invoked);
+    } catch (...) {
+        return 1;
+    }
 }
