@@ -10,6 +10,7 @@
 
 #include "catalog/category.h"
 #include "detect/desktop_entry.h"
+#include "paths/locked_update.h"
 
 namespace vorlen {
 
@@ -23,6 +24,7 @@ struct ApplyReport {
     // Reading or writing mimeapps.list failed: the path and the error. The later steps still ran.
     std::optional<std::string> mimeapps_error_path;
     std::error_code mimeapps_error;
+    FileStep mimeapps_failed_step = FileStep::none;  // lock, read or write
 };
 
 // The report, or the English error text when a MIME category has no desktop id.

@@ -7,6 +7,7 @@
 #include "apply/commands.h"
 #include "apply/mimeapps.h"
 #include "catalog/lang.h"
+#include "catalog/messages.h"
 #include "detect/installed.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
@@ -71,6 +72,15 @@ std::vector<OptionRow> build_options(Category category, std::span<const DesktopE
     return rows;
 }
 
+// "{path}: {error}", or for a lock that stayed taken "could not lock {path}".
+std::string file_failure_text(FileStep step, const std::string& path, const std::error_code& error) {
+    if (step == FileStep::lock) return join({localized(msg::could_not_lock), " ", path});
+    if (step == FileStep::read) {
+        return join({localized(msg::could_not_read), " ", path, ": ", os_error_text(error)});
+    }
+    return join({path, ": ", os_error_text(error)});
+}
+
 SelectorApp assemble(AppState saved, ThemeState theme) {
     SelectorApp app;
     app.saved = std::move(saved);
@@ -129,14 +139,24 @@ void SelectorApp::apply_choices() {
             saved.set(category, "");
         }
         applied[i] = choice;
+        unsaved[i] = true;
         changed.push_back(category);
     }
 
-    if (const std::error_code error = saved.save()) {
-        status_text = join({defaults_json_path(), ": ", os_error_text(error)});
+    // Only the categories changed here (now or by an Apply whose save failed) are written, into
+    // the file as it stands: a choice that `set` saved while the window was open stays.
+    const SaveResult result = AppState::update([this](AppState& state) {
+        for (Category category : kAllCategories) {
+            if (unsaved[category_index(category)]) state.choice(category) = saved.choice(category);
+        }
+    });
+    if (result.failed != FileStep::none) {
+        status_text = file_failure_text(result.failed, result.path, result.error);
         status_is_error = true;
         return;
     }
+    saved = result.state;
+    unsaved = {};
 
     // Every MIME category with a chosen program is synchronised on each Apply, changed or not.
     std::vector<std::string> errors;
@@ -153,8 +173,10 @@ void SelectorApp::apply_choices() {
         // The associations could not be written: the user must not be told all went well.
         const ApplyReport& report = std::get<ApplyReport>(result);
         if (report.mimeapps_error_path) {
-            errors.push_back(join({category_key(category), ": ", *report.mimeapps_error_path, ": ",
-                                   os_error_text(report.mimeapps_error)}));
+            errors.push_back(join({category_key(category), ": ",
+                                   file_failure_text(report.mimeapps_failed_step,
+                                                     *report.mimeapps_error_path,
+                                                     report.mimeapps_error)}));
         }
     }
     if (!changed.empty() && !something_applied) (void)reload_compositor();

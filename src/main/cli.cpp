@@ -9,6 +9,7 @@
 #include "catalog/unicode.h"
 #include "main/commands.h"
 #include "main/show.h"
+#include "paths/file_io.h"
 
 namespace vorlen {
 namespace {
@@ -81,6 +82,30 @@ std::string shown_word(std::string_view word) { return replace_invalid_utf8(word
 void write_unknown_category(std::ostream& err, std::string_view word) {
     err << kProgramName << ": " << localized(msg::unknown_category) << " '" << shown_word(word)
         << "' (" << localized(msg::valid_keys) << ": " << kCategoryKeyList << ")\n";
+}
+
+void write_file_failure(std::ostream& err, FileStep step, std::string_view path,
+                        const std::error_code& error) {
+    switch (step) {
+        case FileStep::none:
+            return;
+        case FileStep::lock:
+            err << kProgramName << ": " << localized(msg::could_not_lock) << ' ' << path << '\n';
+            return;
+        case FileStep::read:
+            err << kProgramName << ": " << localized(msg::could_not_read) << ' ' << path << ": "
+                << os_error_text(error) << '\n';
+            return;
+        case FileStep::write:
+            err << kProgramName << ": " << localized(msg::could_not_write) << ' ' << path << ": "
+                << os_error_text(error) << '\n';
+            return;
+    }
+}
+
+void write_broken_kept(std::ostream& err, std::string_view path, std::string_view copy) {
+    err << kProgramName << ": " << localized(msg::warning) << ": " << path << ' '
+        << localized(msg::kept_unparsable) << ' ' << copy << '\n';
 }
 
 int run_cli(std::span<const std::string> args, std::string_view invoked, std::ostream& out,

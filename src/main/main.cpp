@@ -23,10 +23,21 @@ void survive_closed_pipes() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
+// Past a file size limit (ulimit -f) the kernel would end the process with SIGXFSZ in the
+// middle of writing a temporary file; handled, the write fails with EFBIG and is reported like
+// any other failed write, and the old file stays.
+void survive_file_size_limit() {
+    struct sigaction action {};
+    action.sa_handler = ignore_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     survive_closed_pipes();
+    survive_file_size_limit();
     std::ios::sync_with_stdio(false);
 
     int status = 1;

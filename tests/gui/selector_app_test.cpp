@@ -367,7 +367,7 @@ TEST_F(SelectorAppTest, UnknownSavedIdsInMimeCategoriesAreReportedInCategoryOrde
 }
 
 TEST_F(SelectorAppTest, AMimeappsWriteFailureIsAnErrorForEachMimeCategory) {
-    // A folder where mimeapps.list belongs can be neither read nor replaced.
+    // A folder where mimeapps.list belongs cannot be read, so it is not replaced.
     std::filesystem::create_directories(mimeapps_path());
     SelectorApp app = make_app();
     app.apply_choices();
@@ -385,7 +385,8 @@ TEST_F(SelectorAppTest, AMimeappsWriteFailureIsAnErrorForEachMimeCategory) {
     ASSERT_EQ(pieces.size(), std::size(keys)) << app.status_text;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         SCOPED_TRACE(keys[i]);
-        const std::string prefix = std::string(keys[i]) + ": " + mimeapps_path() + ": ";
+        const std::string prefix =
+            std::string(keys[i]) + ": could not read " + mimeapps_path() + ": ";
         EXPECT_TRUE(pieces[i].starts_with(prefix)) << pieces[i];
         EXPECT_GT(pieces[i].size(), prefix.size());
     }

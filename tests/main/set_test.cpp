@@ -267,15 +267,15 @@ TEST_F(SetCommand, SaveFailureIsReportedAndNothingIsApplied) {
                       std::string(lang == TestLang::portuguese
                                       ? "vorlen-default-apps: não foi possível escrever "
                                       : "vorlen-default-apps: could not write ") +
-                          defaults_path() + ": File exists (os error 17)\n");
+                          defaults_path() + ": Not a directory (os error 20)\n");
         }
     }
     EXPECT_EQ(command_log(), "");
 }
 
-TEST_F(SetCommand, MimeappsWriteFailureIsReportedAfterTheResultLines) {
+TEST_F(SetCommand, MimeappsReadFailureIsReportedAfterTheResultLines) {
     add_program("imv");
-    // A folder where mimeapps.list should be: it can be neither read nor replaced.
+    // A folder where mimeapps.list should be: it cannot be read, so it is not replaced.
     temp_.write("home/.config/mimeapps.list/keep", "");
     for (TestLang lang : kBothLangs) {
         SCOPED_TRACE(lang_name(lang));
@@ -288,8 +288,8 @@ TEST_F(SetCommand, MimeappsWriteFailureIsReportedAfterTheResultLines) {
                                   : "image_viewer=imv\n  registered .desktop: imv.desktop\n\n"
                                     "  Vorlen: hyprctl reload requested\n");
         EXPECT_EQ(result.err, std::string(lang == TestLang::portuguese
-                                              ? "vorlen-default-apps: não foi possível escrever "
-                                              : "vorlen-default-apps: could not write ") +
+                                              ? "vorlen-default-apps: não foi possível ler "
+                                              : "vorlen-default-apps: could not read ") +
                                   mimeapps_path() + ": Is a directory (os error 21)\n");
     }
     // The choice stays saved, and the rest of the apply still ran.

@@ -131,7 +131,8 @@ TEST(CreateFolders, ExistingFolderOrLinkToOneIsSuccess) {
 TEST(CreateFolders, FileInTheWayIsAnError) {
     TempDir dir;
     dir.write("file", "data");
-    EXPECT_EQ(create_folders(dir.file("file")), std::error_code(EEXIST, std::system_category()));
+    // "File exists" would not say what is wrong: the path is there, but is no folder.
+    EXPECT_EQ(create_folders(dir.file("file")), std::error_code(ENOTDIR, std::system_category()));
     EXPECT_EQ(create_folders(dir.file("file/sub/deeper")),
               std::error_code(ENOTDIR, std::system_category()));
     EXPECT_EQ(read_file(dir.file("file")), "data");

@@ -442,8 +442,9 @@ TEST_F(AppStateFileTest, BlockedSettingsFolderFailsAndWritesNothing) {
         std::error_code expected;
     };
     for (const Case& c : std::vector<Case>{
+             // Both name the culprit the same way: a component that is no folder.
              {"file named vorlen", "config/vorlen",
-              std::error_code(EEXIST, std::system_category())},
+              std::error_code(ENOTDIR, std::system_category())},
              {"file named config", "config", std::error_code(ENOTDIR, std::system_category())}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
