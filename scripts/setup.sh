@@ -14,6 +14,8 @@ packages=(
   libglib2.0-bin xdg-utils xvfb xdotool x11-utils imagemagick weston
   # benchmarks
   hyperfine time
+  # fuzz targets (libFuzzer and the sanitizer runtimes of clang)
+  clang libclang-rt-14-dev
 )
 
 missing=()
