@@ -16,10 +16,14 @@ if ! cmake --build build-fuzz -j"$jobs" --target fuzzers >build-fuzz/build.log 2
   exit 1
 fi
 
-# The stylesheet target makes its small tree under TMPDIR: keep it inside the build folder.
-scratch="$PWD/build-fuzz/tmp"
-rm -rf "$scratch"
-mkdir -p "$scratch" build-fuzz/artifacts
+# The stylesheet target makes its small tree under TMPDIR: in memory where /dev/shm is there.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch="$(mktemp -d /dev/shm/vorlen-fuzz.XXXXXX)"
+else
+  scratch="$(mktemp -d "$PWD/build-fuzz/tmp.XXXXXX")"
+fi
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p build-fuzz/artifacts
 export TMPDIR="$scratch"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -41,5 +45,4 @@ for seeds in fuzz/seeds/*/; do
     grep -E '^stat::number_of_executed_units' "build-fuzz/$name.log" || true
   fi
 done
-rm -rf "$scratch"
 exit "$status"

@@ -133,22 +133,23 @@ std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
-    // The size of the opened file decides whether it is read at all.
-    auto fits = [fd, limit, &buffer](bool* regular) {
+    // The size of the opened file decides whether it is read at all; the buffer is made large
+    // enough to take it whole.
+    auto fits = [fd, limit, &buffer] {
         struct stat info {};
-        if (::fstat(fd, &info) != 0) return false;
-        *regular = S_ISREG(info.st_mode);
-        if (!*regular || static_cast<std::uintmax_t>(info.st_size) > limit) return false;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        if (static_cast<std::uintmax_t>(info.st_size) > limit) return false;
         const auto wanted = static_cast<std::size_t>(info.st_size) + 1;
-        if (buffer.size() < wanted) buffer.resize(std::max(wanted, std::min(buffer.size() * 2, limit + 1)));
+        if (buffer.size() < wanted) {
+            buffer.resize(std::max(wanted, std::min(buffer.size() * 2, limit + 1)));
+        }
         return true;
     };
     // The listing already tells the kind of most files; links and file systems that do not
     // report kinds need a status query.
     bool sized = false;
     if (!listed_as_regular) {
-        bool regular = false;
-        if (!fits(&regular)) return std::nullopt;
+        if (!fits()) return std::nullopt;
         sized = true;
     }
     if (buffer.empty()) buffer.resize(4096);
@@ -157,8 +158,7 @@ std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
         if (length == buffer.size()) {
             // A file that fills the buffer: its size is asked for before any more is read.
             if (!sized) {
-                bool regular = false;
-                if (!fits(&regular)) return std::nullopt;
+                if (!fits()) return std::nullopt;
                 sized = true;
             }
             if (length == buffer.size()) {

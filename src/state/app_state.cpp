@@ -306,6 +306,7 @@ SaveResult AppState::update(const std::function<void(AppState&)>& change) {
             } else if (!old_text->empty()) {
                 // The user may still want what stands in it: a copy stays beside the new file.
                 const std::string broken = result.path + ".broken";
+                remove_stale_temporaries(broken);
                 if ((keep_error = replace_file(broken, *old_text))) return std::nullopt;
                 result.broken_copy = broken;
             }

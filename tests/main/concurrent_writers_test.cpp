@@ -118,7 +118,7 @@ std::string association(const std::string& text, const std::string& key) {
 }
 
 TEST_F(ConcurrentWriters, WritersStartedTogetherLoseNoChoiceAndNoLine) {
-    constexpr int kRounds = 4;
+    constexpr int kRounds = 6;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int turn = round % 2;
