@@ -7,7 +7,10 @@
 #include <string_view>
 #include <system_error>
 #include <variant>
+#include <vector>
 
+#include "apply/commands.h"
+#include "apply/mimeapps.h"
 #include "catalog/category.h"
 #include "detect/desktop_entry.h"
 #include "paths/locked_update.h"
@@ -25,17 +28,42 @@ struct ApplyReport {
     std::optional<std::string> mimeapps_error_path;
     std::error_code mimeapps_error;
     FileStep mimeapps_failed_step = FileStep::none;  // lock, read or write
+    // How xdg-settings ended; not_found when it was not run.
+    RunOutcome browser_run;
+    // The terminal: xdg-terminals.list changed and was written, or could not be.
+    std::optional<std::string> terminals_list_path;
+    std::optional<std::string> terminals_list_error_path;
+    std::error_code terminals_list_error;
+    FileStep terminals_list_failed_step = FileStep::none;  // lock, read or write
+    // With skip_if_up_to_date: the files already said this choice, so nothing was run.
+    bool up_to_date = false;
+};
+
+// How one apply runs.
+struct ApplyOptions {
+    // The desktop id to write, when the user named one; else it is resolved.
+    std::optional<std::string> desktop_id;
+    // Ask the compositor to reload at the end; off when the caller reloads once for several.
+    bool reload = true;
+    // A category whose files already say what the apply would write runs nothing at all: no
+    // browser command, no reload, no notification.
+    bool skip_if_up_to_date = false;
 };
 
 // The report, or the English error text when a MIME category has no desktop id.
 using ApplyResult = std::variant<ApplyReport, std::string>;
 
-// The desktop id for the app: from the category's catalogue entry, else (for an exact catalogue
-// id of any category) from the scanned entries or the catalogue.
+// The desktop id for the app: from the category's catalogue entry (the installed entry that runs
+// the program when no file of the catalogue's id is installed), else, for an exact catalogue id
+// of any category, from the scanned entries or the catalogue.
 std::optional<std::string> resolve_desktop_id(Category category, std::string_view app,
                                               std::span<const DesktopEntry> entries);
 
 [[nodiscard]] ApplyResult apply_default(Category category, std::string_view app,
-                                        std::span<const DesktopEntry> entries);
+                                        std::span<const DesktopEntry> entries,
+                                        const ApplyOptions& options = {});
+
+// The association lines of a MIME category for one desktop id, in the order they are written.
+[[nodiscard]] std::vector<MimePair> mime_pairs(Category category, std::string_view desktop_id);
 
 }  // namespace vorlen

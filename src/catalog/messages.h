@@ -27,6 +27,7 @@ inline constexpr TextPair not_installed_in{"não está instalado na categoria", 
 inline constexpr TextPair installed_options{"Opções instaladas", "Installed options"};
 inline constexpr TextPair registered_desktop{".desktop registrado", "registered .desktop"};
 inline constexpr TextPair updated_mimeapps{"mimeapps atualizado", "updated mimeapps"};
+inline constexpr TextPair updated_terminals_list{"xdg-terminals.list atualizado", "updated xdg-terminals.list"};
 inline constexpr TextPair browser_set{"navegador padrão definido", "default-web-browser set"};
 inline constexpr TextPair reload_requested{"hyprctl reload solicitado", "hyprctl reload requested"};
 inline constexpr TextPair default_value{"padrão", "default"};

@@ -346,13 +346,49 @@ std::vector<std::string> split_exec_words(std::string_view exec) {
     return words;
 }
 
+namespace {
+
+bool is_flatpak(std::string_view word) { return word == "flatpak" || word.ends_with("/flatpak"); }
+
+// The last dot-separated part of an application id, lower-cased: org.mozilla.firefox gives
+// firefox.
+std::string app_id_program(std::string_view app_id) {
+    const std::size_t dot = app_id.rfind('.');
+    return unicode_lower(dot == std::string_view::npos ? app_id : app_id.substr(dot + 1));
+}
+
+}  // namespace
+
 std::optional<std::string> exec_program(std::string_view exec) {
+    // A flatpak export starts "flatpak run [options] APP_ID [arguments]": the program it runs is
+    // the --command= option, else named by the application id.
+    enum class Step { program, flatpak_run, flatpak_options } step = Step::program;
     std::optional<std::string> program;
+    std::optional<std::string> command;
     cut_exec_words(exec, [&](std::string_view word) {
-        if (word == "env" || word.ends_with("/env") || word.find('=') != std::string_view::npos) {
-            return false;
+        switch (step) {
+            case Step::program:
+                if (word == "env" || word.ends_with("/env") ||
+                    word.find('=') != std::string_view::npos) {
+                    return false;
+                }
+                program = std::string(word);
+                if (!is_flatpak(word)) return true;
+                step = Step::flatpak_run;
+                return false;
+            case Step::flatpak_run:
+                if (word != "run") return true;
+                step = Step::flatpak_options;
+                return false;
+            case Step::flatpak_options:
+                if (word.starts_with("--command=")) {
+                    if (word.size() > 10) command = std::string(word.substr(10));
+                    return false;
+                }
+                if (word.starts_with("-")) return false;
+                program = command ? *command : app_id_program(word);
+                return true;
         }
-        program = std::string(word);
         return true;
     });
     if (program && (*program == "sh" || *program == "/bin/sh")) return std::nullopt;

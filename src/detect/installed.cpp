@@ -97,6 +97,26 @@ const DesktopEntry* find_desktop_entry(std::string_view id, std::span<const Desk
     return nullptr;
 }
 
+const DesktopEntry* find_program_entry(std::string_view id, std::span<const DesktopEntry> entries) {
+    const DesktopEntry* first = find_desktop_entry(id, entries);
+    if (first == nullptr) return nullptr;
+    const std::string named = std::string(id) + ".desktop";
+    if (first->desktop_id == named) return first;
+    // The named entry can only come later in scan order.
+    const std::size_t from = static_cast<std::size_t>(first - entries.data()) + 1;
+    const DesktopEntry* same = find_entry_by_desktop_id(named, entries.subspan(from));
+    if (same != nullptr && find_desktop_entry(id, std::span(same, 1)) != nullptr) return same;
+    return first;
+}
+
+const DesktopEntry* find_entry_by_desktop_id(std::string_view desktop_id,
+                                             std::span<const DesktopEntry> entries) {
+    for (const DesktopEntry& entry : entries) {
+        if (entry.desktop_id == desktop_id) return &entry;
+    }
+    return nullptr;
+}
+
 std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries) {
     const std::span<const CatalogEntry> catalog = catalog_entries(category);
 

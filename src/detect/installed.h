@@ -34,6 +34,15 @@ struct InstalledApp {
 [[nodiscard]] const DesktopEntry* find_desktop_entry(std::string_view id,
                                                      std::span<const DesktopEntry> entries);
 
+// Among the entries that run the program (as find_desktop_entry matches them), the one named
+// after it ("kitty.desktop" rather than "kitty-open.desktop"), else the first in scan order.
+[[nodiscard]] const DesktopEntry* find_program_entry(std::string_view id,
+                                                     std::span<const DesktopEntry> entries);
+
+// The scanned entry of exactly that desktop id, or null.
+[[nodiscard]] const DesktopEntry* find_entry_by_desktop_id(std::string_view desktop_id,
+                                                           std::span<const DesktopEntry> entries);
+
 // The installed catalogue programs of a category, sorted by name byte for byte (stable).
 [[nodiscard]] std::vector<InstalledApp> installed_apps(Category category,
                                                        std::span<const DesktopEntry> entries);

@@ -1,10 +1,13 @@
 #include "gui/selector_app.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
 #include "apply/apply.h"
 #include "apply/commands.h"
+#include "apply/effect.h"
+#include "apply/mime_precedence.h"
 #include "apply/mimeapps.h"
 #include "catalog/lang.h"
 #include "catalog/messages.h"
@@ -21,6 +24,11 @@ constexpr TextPair kDefaultMark{"padrão", "default"};
 constexpr TextPair kSuiteMark{"padrão Vorlen", "Vorlen default"};
 constexpr TextPair kMissingMark{"não instalado", "not installed"};
 constexpr TextPair kCategoriesUpdated{"categorias atualizadas", "categories updated"};
+constexpr TextPair kCategoryUpdated{"categoria atualizada", "category updated"};
+constexpr TextPair kLeftAlone{"não instalados, mantidos como estavam",
+                              "not installed, left as they were"};
+constexpr TextPair kLeftAloneOne{"não instalado, mantido como estava",
+                                 "not installed, left as it was"};
 constexpr TextPair kSynced{"Associações de arquivo sincronizadas.", "File associations synced."};
 
 // An em dash with a blank on each side, and a middle dot likewise.
@@ -157,44 +165,107 @@ void SelectorApp::apply_choices() {
     }
     saved = result.state;
     unsaved = {};
+    // A category this Apply did not change follows the file, which another writer may have
+    // changed since the window opened: the desktop is then synchronised with that choice, not
+    // with an older one.
+    for (Category category : kAllCategories) {
+        if (std::find(changed.begin(), changed.end(), category) != changed.end()) continue;
+        const std::size_t i = category_index(category);
+        std::string effective = saved.effective(category);
+        if (effective == applied[i]) continue;
+        pending[i] = effective;
+        applied[i] = std::move(effective);
+    }
 
-    // Every MIME category with a chosen program is synchronised on each Apply, changed or not.
+    // Every MIME category with a chosen program, and the terminal, is synchronised on each
+    // Apply, changed or not. A category whose program is not installed keeps the associations
+    // it has, and one whose files already say its choice runs nothing.
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    std::vector<std::string_view> left_alone;
+    std::vector<std::pair<Category, std::string>> written;
     bool something_applied = false;
+    ApplyOptions options;
+    options.reload = false;
+    options.skip_if_up_to_date = true;
     for (Category category : kAllCategories) {
         const std::string& choice = pending[category_index(category)];
-        if (choice.empty() || !has_mime_types(category)) continue;
-        const ApplyResult result = apply_default(category, choice, entries);
+        const bool mime_category = has_mime_types(category);
+        if (choice.empty() || !(mime_category || category == Category::terminal)) continue;
+        if (!is_installed(choice, entries)) {
+            if (mime_category) left_alone.push_back(category_key(category));
+            continue;
+        }
+        const ApplyResult result = apply_default(category, choice, entries, options);
         if (const auto* message = std::get_if<std::string>(&result)) {
             errors.push_back(join({category_key(category), ": ", *message}));
             continue;
         }
-        something_applied = true;
-        // The associations could not be written: the user must not be told all went well.
         const ApplyReport& report = std::get<ApplyReport>(result);
+        if (!report.up_to_date) something_applied = true;
+        // A file that could not be read or written: the user must not be told all went well.
         if (report.mimeapps_error_path) {
             errors.push_back(join({category_key(category), ": ",
                                    file_failure_text(report.mimeapps_failed_step,
                                                      *report.mimeapps_error_path,
                                                      report.mimeapps_error)}));
         }
-    }
-    if (!changed.empty() && !something_applied) (void)reload_compositor();
-
-    if (!errors.empty()) {
-        status_text.clear();
-        for (std::size_t i = 0; i < errors.size(); ++i) {
-            if (i > 0) status_text += kErrorSeparator;
-            status_text += errors[i];
+        if (report.terminals_list_error_path) {
+            errors.push_back(join({category_key(category), ": ",
+                                   file_failure_text(report.terminals_list_failed_step,
+                                                     *report.terminals_list_error_path,
+                                                     report.terminals_list_error)}));
         }
+        if (std::string text = browser_failure_text(report.browser_run); !text.empty()) {
+            warnings.push_back(std::move(text));
+        }
+        if (report.desktop_id && !report.mimeapps_error_path) {
+            written.emplace_back(category, *report.desktop_id);
+        }
+    }
+    // One reload after the last category, whatever number of them changed.
+    if (something_applied || !changed.empty()) (void)reload_compositor();
+
+    // What the desktop will open now, read once after every write.
+    if (!written.empty()) {
+        const DefaultsChain chain = DefaultsChain::read(entries);
+        for (const auto& [category, desktop_id] : written) {
+            for (std::string& warning :
+                 effect_warnings(check_effect(category, desktop_id, chain), desktop_id)) {
+                // text/html belongs to two categories: one file that wins it is named once.
+                if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) {
+                    warnings.push_back(std::move(warning));
+                }
+            }
+        }
+    }
+
+    std::vector<std::string> parts;
+    if (!errors.empty()) {
+        parts = std::move(errors);
         status_is_error = true;
-    } else if (!changed.empty()) {
-        status_text = join(
-            {std::to_string(changed.size()), " ", localized(kCategoriesUpdated), " ", kCheckMark});
-        status_is_error = false;
     } else {
-        status_text = std::string(localized(kSynced));
+        if (!changed.empty()) {
+            const TextPair& counted = changed.size() == 1 ? kCategoryUpdated : kCategoriesUpdated;
+            parts.push_back(
+                join({std::to_string(changed.size()), " ", localized(counted), " ", kCheckMark}));
+        } else {
+            parts.emplace_back(localized(kSynced));
+        }
         status_is_error = false;
+    }
+    if (!left_alone.empty()) {
+        std::string keys;
+        for (std::string_view key : left_alone) keys += join({keys.empty() ? "" : ", ", key});
+        const TextPair& alone = left_alone.size() == 1 ? kLeftAloneOne : kLeftAlone;
+        parts.push_back(join({keys, ": ", localized(alone)}));
+    }
+    for (std::string& warning : warnings) parts.push_back(std::move(warning));
+
+    status_text.clear();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) status_text += kErrorSeparator;
+        status_text += parts[i];
     }
 }
 

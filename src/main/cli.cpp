@@ -16,7 +16,7 @@ namespace {
 
 // The usage lines; "{invoked}" stands for the path the program was started by. The command
 // field is 23 columns wide, 24 on the Portuguese list, get and set lines.
-constexpr std::array<TextPair, 10> kShortHelp = {{
+constexpr std::array<TextPair, 11> kShortHelp = {{
     {"{invoked} — selecione e alterne os aplicativos padrão do Vorlen",
      "{invoked} — pick and switch the Vorlen default applications"},
     {"", ""},
@@ -27,6 +27,8 @@ constexpr std::array<TextPair, 10> kShortHelp = {{
      "    {invoked} get [category]         show the current default value"},
     {"    {invoked} set <categoria> <app>   define e aplica um padrão",
      "    {invoked} set <category> <app>   set and apply a default"},
+    {"    {invoked} check [categoria]       verifica o que o desktop vai abrir",
+     "    {invoked} check [category]       check what the desktop will open"},
     {"    {invoked} show                   abre o seletor gráfico",
      "    {invoked} show                   open the graphical selector"},
     {"    {invoked} categories             lista as chaves de categoria válidas",
@@ -120,6 +122,7 @@ int run_cli(std::span<const std::string> args, std::string_view invoked, std::os
     if (word == "list") return cmd_list(rest, out, err);
     if (word == "get") return cmd_get(rest, out, err);
     if (word == "set") return cmd_set(rest, out, err);
+    if (word == "check") return cmd_check(rest, out, err);
     if (word == "show") return cmd_show(rest, invoked, out, err);
     if (word == "categories") return cmd_categories(rest, out, err);
     if (word == "help" || word == "-h" || word == "--help") {

@@ -6,6 +6,8 @@
 
 #include "apply/apply.h"
 #include "apply/commands.h"
+#include "apply/effect.h"
+#include "apply/mime_precedence.h"
 #include "catalog/category.h"
 #include "catalog/lang.h"
 #include "catalog/messages.h"
@@ -38,12 +40,46 @@ void write_reload_line(std::ostream& out) {
     out << "\n  Vorlen: " << localized(msg::reload_requested) << '\n';
 }
 
-// The catalogue id when the text names an entry of the category, else the text as typed.
-std::string resolve_program_id(Category category, std::string_view typed) {
+// What a typed program text stands for: the catalogue id when it names an entry of the
+// category; else, when it is the desktop id of a scanned entry, that entry's program (by its
+// last path component) with the typed desktop id; else the text as typed.
+struct TypedProgram {
+    std::string id;
+    std::optional<std::string> desktop_id;
+};
+
+TypedProgram resolve_program_id(Category category, std::string_view typed,
+                                std::span<const DesktopEntry> entries) {
     if (const CatalogEntry* entry = find_catalog_entry(category, typed)) {
-        return std::string(entry->id);
+        return {std::string(entry->id), std::nullopt};
     }
-    return std::string(typed);
+    if (const DesktopEntry* entry = find_entry_by_desktop_id(typed, entries);
+        entry != nullptr && entry->program) {
+        const std::optional<std::string_view> last = last_path_component(*entry->program);
+        const std::string_view program =
+            last && is_valid_utf8(*last) ? *last : std::string_view(*entry->program);
+        return {std::string(program), std::string(typed)};
+    }
+    return {std::string(typed), std::nullopt};
+}
+
+void write_warning(std::ostream& err, std::string_view text) {
+    err << kProgramName << ": " << warning_word() << ": " << text << '\n';
+}
+
+// Asks the association rules what the desktop will now open for each type written, and warns
+// when it is not the chosen program.
+void warn_where_choice_fails(std::ostream& err, Category category, const ApplyReport& report,
+                             std::span<const DesktopEntry> entries) {
+    if (const std::string text = browser_failure_text(report.browser_run); !text.empty()) {
+        write_warning(err, text);
+    }
+    if (!report.desktop_id || report.mimeapps_error_path) return;
+    const DefaultsChain chain = DefaultsChain::read(entries);
+    const EffectReport effect = check_effect(category, *report.desktop_id, chain);
+    for (const std::string& warning : effect_warnings(effect, *report.desktop_id)) {
+        write_warning(err, warning);
+    }
 }
 
 int write_not_installed(std::ostream& err, Category category, std::string_view id,
@@ -80,7 +116,8 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
     }
 
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
-    const std::string id = resolve_program_id(*category, words[1]);
+    const TypedProgram typed = resolve_program_id(*category, words[1], entries);
+    const std::string& id = typed.id;
     if (id == "default") return clear_choice(*category, out, err);
 
     // defaults.json is UTF-8 text, so a program text that is not valid UTF-8 is never saved: no
@@ -91,7 +128,9 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
 
     if (!save_choice(*category, id, err)) return 1;
 
-    const ApplyResult result = apply_default(*category, id, entries);
+    ApplyOptions options;
+    options.desktop_id = typed.desktop_id;
+    const ApplyResult result = apply_default(*category, id, entries, options);
     if (const std::string* error = std::get_if<std::string>(&result)) {
         err << kProgramName << ": " << *error << '\n';
         return 1;
@@ -104,16 +143,28 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
     if (report.mimeapps_path) {
         out << "  " << localized(msg::updated_mimeapps) << ": " << *report.mimeapps_path << '\n';
     }
+    if (report.terminals_list_path) {
+        out << "  " << localized(msg::updated_terminals_list) << ": " << *report.terminals_list_path
+            << '\n';
+    }
     if (report.browser_set) out << "  xdg-settings: " << localized(msg::browser_set) << '\n';
     if (report.compositor_reloaded) write_reload_line(out);
+    out.flush();
 
-    // The choice stays saved and applied elsewhere, but mimeapps.list was left as it was.
+    // The choice stays saved and applied elsewhere, but a list file was left as it was.
+    int status = 0;
     if (report.mimeapps_error_path) {
         write_file_failure(err, report.mimeapps_failed_step, *report.mimeapps_error_path,
                            report.mimeapps_error);
-        return 1;
+        status = 1;
     }
-    return 0;
+    if (report.terminals_list_error_path) {
+        write_file_failure(err, report.terminals_list_failed_step,
+                           *report.terminals_list_error_path, report.terminals_list_error);
+        status = 1;
+    }
+    warn_where_choice_fails(err, *category, report, entries);
+    return status;
 }
 
 }  // namespace vorlen

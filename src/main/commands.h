@@ -12,6 +12,7 @@ namespace vorlen {
 int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream& err);
 int cmd_get(std::span<const std::string> words, std::ostream& out, std::ostream& err);
 int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream& err);
+int cmd_check(std::span<const std::string> words, std::ostream& out, std::ostream& err);
 int cmd_categories(std::span<const std::string> words, std::ostream& out, std::ostream& err);
 int cmd_version(std::span<const std::string> words, std::ostream& out, std::ostream& err);
 

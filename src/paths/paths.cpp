@@ -63,23 +63,48 @@ std::string data_home_applications() {
     return join_all(home_dir(), {".local", "share", "applications"});
 }
 
+namespace {
+
+// The non-empty pieces of a colon-separated list, each with the component joined on (when it is
+// not empty).
+std::vector<std::string> split_folder_list(std::string_view list, std::string_view component) {
+    std::vector<std::string> folders;
+    while (!list.empty()) {
+        const std::size_t colon = list.find(':');
+        const std::string_view piece = list.substr(0, colon);
+        if (!piece.empty()) {
+            folders.push_back(component.empty() ? std::string(piece) : join_path(piece, component));
+        }
+        if (colon == std::string_view::npos) break;
+        list.remove_prefix(colon + 1);
+    }
+    return folders;
+}
+
+}  // namespace
+
 std::vector<std::string> data_dirs_applications() {
     std::vector<std::string> folders;
     if (const char* value = std::getenv("XDG_DATA_DIRS")) {
-        std::string_view rest(value);
-        while (!rest.empty()) {
-            const std::size_t colon = rest.find(':');
-            const std::string_view piece = rest.substr(0, colon);
-            if (!piece.empty()) folders.push_back(join_path(piece, "applications"));
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
+        folders = split_folder_list(value, "applications");
     }
     if (folders.empty()) {
         folders.push_back("/usr/local/share/applications");
         folders.push_back("/usr/share/applications");
     }
     return folders;
+}
+
+std::vector<std::string> config_dirs() {
+    std::vector<std::string> folders;
+    if (const char* value = std::getenv("XDG_CONFIG_DIRS")) folders = split_folder_list(value, "");
+    if (folders.empty()) folders.push_back("/etc/xdg");
+    return folders;
+}
+
+std::vector<std::string> current_desktops() {
+    const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+    return value == nullptr ? std::vector<std::string>{} : split_folder_list(value, "");
 }
 
 std::string cache_home() {

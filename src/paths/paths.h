@@ -19,7 +19,11 @@ std::string app_config_dir();          // (VORLEN_CONFIG_HOME or config_home)/vo
 std::string state_app_dir();           // (XDG_STATE_HOME or ~/.local/state)/vorlen
 std::string data_home_applications();  // (XDG_DATA_HOME or ~/.local/share)/applications
 std::vector<std::string> data_dirs_applications();  // each XDG_DATA_DIRS folder + /applications
+std::vector<std::string> config_dirs();  // each XDG_CONFIG_DIRS folder, else /etc/xdg
 std::string cache_home();              // XDG_CACHE_HOME, else ~/.cache
+
+// The names of XDG_CURRENT_DESKTOP, as they stand (colon-separated, empty ones skipped).
+std::vector<std::string> current_desktops();
 
 // app_config_dir()/defaults.json: the saved defaults file the program writes.
 std::string defaults_json_path();

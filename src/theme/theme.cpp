@@ -231,8 +231,9 @@ void read_stylesheet_in(const std::string& path, ColorTable& table, std::vector<
     ++reading.files_read;
     // A file larger than what is left of the budget is not read at all.
     std::error_code error;
-    const auto content =
-        read_whole_file(path, &error, std::min(kMaxSmallFileSize, kMaxBytesPerReading - reading.bytes_read));
+    const std::size_t limit =
+        std::min(kMaxSmallFileSize, kMaxBytesPerReading - reading.bytes_read);
+    const auto content = read_whole_file(path, &error, limit);
     if (!content) {
         if (error == std::errc::file_too_large) reading.spent = true;
         return;

@@ -20,11 +20,13 @@ DesktopEntry entry(std::string desktop_id, std::optional<std::string> program) {
     return DesktopEntry{desktop_id, desktop_id, std::move(program)};
 }
 
-TEST(ResolveDesktopId, TakesTheCategorysCatalogueEntryFirst) {
-    // A desktop entry that also starts the program does not override the catalogue.
+TEST(ResolveDesktopId, TakesTheCategorysCatalogueEntryFirstWhenItsFileIsInstalled) {
+    // A desktop entry that also starts the program does not override an installed catalogue id.
     const std::vector<DesktopEntry> entries = {
         entry("org.mozilla.firefox.desktop", "firefox"),
+        entry("firefox.desktop", "/usr/lib/firefox/firefox"),
         entry("my-alacritty.desktop", "/usr/bin/alacritty"),
+        entry("org.alacritty.Alacritty.desktop", "alacritty"),
     };
     const struct {
         Category category;
@@ -33,11 +35,46 @@ TEST(ResolveDesktopId, TakesTheCategorysCatalogueEntryFirst) {
     } cases[] = {
         {Category::browser, "firefox", "firefox.desktop"},
         {Category::browser, "  Firefox ", "firefox.desktop"},
-        {Category::browser, "vivaldi", "vivaldi-stable.desktop"},
         {Category::terminal, "alacritty", "org.alacritty.Alacritty.desktop"},
         {Category::terminal, "ORG.ALACRITTY.ALACRITTY", "org.alacritty.Alacritty.desktop"},
+        // Nothing runs these: the catalogue's id stands.
+        {Category::browser, "vivaldi", "vivaldi-stable.desktop"},
         {Category::text_editor, "GNOME Text Editor", "org.gnome.TextEditor.desktop"},
         {Category::audio_player, "vlc", "org.videolan.VLC.desktop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.app);
+        EXPECT_EQ(resolve_desktop_id(c.category, c.app, entries), c.expected);
+    }
+}
+
+// The packages that ship another file name than the catalogue's: an association with a file
+// that does not exist opens nothing, so the installed entry that runs the program is written.
+TEST(ResolveDesktopId, TakesTheInstalledEntryThatRunsTheProgramWhenTheCataloguesFileIsMissing) {
+    const std::vector<DesktopEntry> entries = {
+        entry("org.xfce.mousepad.desktop", "mousepad"),
+        entry("org.xfce.ristretto.desktop", "/usr/bin/ristretto"),
+        entry("firefox_firefox.desktop", "/snap/bin/firefox"),
+        entry("org.videolan.VLC.desktop", "/app/bin/vlc"),
+        // Debian's kitty ships two entries; the one named after the program is preferred,
+        // wherever it stands in scan order.
+        entry("kitty-open.desktop", "kitty"),
+        entry("kitty.desktop", "kitty"),
+        // Several entries, none named after the program: the first in scan order.
+        entry("mpv-x11.desktop", "mpv"),
+        entry("mpv-wayland.desktop", "mpv"),
+    };
+    const struct {
+        Category category;
+        const char* app;
+        const char* expected;
+    } cases[] = {
+        {Category::text_editor, "mousepad", "org.xfce.mousepad.desktop"},
+        {Category::image_viewer, "Ristretto", "org.xfce.ristretto.desktop"},
+        {Category::browser, "firefox", "firefox_firefox.desktop"},
+        {Category::video_player, "vlc", "org.videolan.VLC.desktop"},
+        {Category::terminal, "kitty", "kitty.desktop"},
+        {Category::video_player, "mpv", "mpv-x11.desktop"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.app);

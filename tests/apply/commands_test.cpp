@@ -62,14 +62,39 @@ TEST_F(Commands, RunQuietlyStartsNothingThatIsNotAnExecutableOnPath) {
 
 TEST_F(Commands, SetDefaultBrowserKeepsADesktopIdWithBlanksAsOneArgument) {
     standins_.add("xdg-settings");
-    EXPECT_TRUE(set_default_browser("my browser.desktop"));
+    EXPECT_TRUE(set_default_browser("my browser.desktop").ok());
     EXPECT_EQ(standins_.runs(),
               (std::vector<StandInRun>{{"xdg-settings",
                                         {"set", "default-web-browser", "my browser.desktop"},
                                         {},
                                         k_null_streams}}));
-    standins_.set_status("xdg-settings", "1");
-    EXPECT_FALSE(set_default_browser("firefox.desktop"));
+}
+
+// How a run ended, so that a failing xdg-settings can be reported with its status.
+TEST_F(Commands, RunProgramTellsHowTheProgramEnded) {
+    EXPECT_EQ(run_program("xdg-settings", {}).end, RunOutcome::End::not_found);
+    EXPECT_FALSE(run_program("xdg-settings", {}).failed());
+    standins_.add("xdg-settings");
+    standins_.set_status("xdg-settings", "4");
+    const RunOutcome exited = set_default_browser("firefox.desktop");
+    EXPECT_EQ(exited.end, RunOutcome::End::exited);
+    EXPECT_EQ(exited.code, 4);
+    EXPECT_TRUE(exited.failed());
+    standins_.set_status("xdg-settings", "signal");
+    const RunOutcome killed = set_default_browser("firefox.desktop");
+    EXPECT_EQ(killed.end, RunOutcome::End::signalled);
+    EXPECT_TRUE(killed.failed());
+}
+
+TEST_F(Commands, RunForOutputReadsStandardOutputOfASuccessfulRun) {
+    EXPECT_EQ(run_for_output("tool", {"x"}), std::nullopt);
+    standins_.dir().write_executable("bin/tool", "#!/bin/sh\nprintf '%s\\n' \"$@\" out\n");
+    EXPECT_EQ(run_for_output("tool", {"a b", "c"}), "a b\nc\nout\n");
+    // A large output is read to its end while the program runs.
+    standins_.dir().write_executable("bin/big", "#!/bin/sh\ni=0\nwhile [ $i -lt 3000 ]; do printf '%0100d' 0; i=$((i+1)); done\n");
+    EXPECT_EQ(run_for_output("big", {}).value_or("").size(), 300000u);
+    standins_.dir().write_executable("bin/fails", "#!/bin/sh\necho partial\nexit 3\n");
+    EXPECT_EQ(run_for_output("fails", {}), std::nullopt);
 }
 
 TEST_F(Commands, ReloadCompositorRunsHyprctlReload) {

@@ -90,6 +90,40 @@ TEST(ExecWords, CutsWordsAndFindsTheProgram) {
     }
 }
 
+// Sandboxed programs, as their exports write them.
+TEST(ExecProgram, FlatpakExportsRunTheirCommandOrTheirApplicationId) {
+    struct Case {
+        std::string exec;
+        std::optional<std::string> program;
+    };
+    const std::vector<Case> cases = {
+        {"/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=firefox "
+         "--file-forwarding org.mozilla.firefox @@u %u @@",
+         "firefox"},
+        {"/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=/app/bin/org.gnome.eog "
+         "org.gnome.eog %U",
+         "/app/bin/org.gnome.eog"},
+        // Without --command= the last part of the application id, lower-cased.
+        {"flatpak run --branch=stable --arch=x86_64 io.mpv.Mpv @@ %U @@", "mpv"},
+        {"env FLATPAK_X=1 /var/lib/flatpak/exports/bin/flatpak run org.videolan.VLC", "vlc"},
+        {"flatpak run --command= org.kde.Okular %U", "okular"},
+        // Options after the application id belong to the program, not to flatpak.
+        {"flatpak run com.example.Viewer --command=other", "viewer"},
+        // Anything but "run", or no application id: flatpak itself.
+        {"/usr/bin/flatpak update", "/usr/bin/flatpak"},
+        {"flatpak run --arch=x86_64", "flatpak"},
+        {"/usr/bin/flatpak", "/usr/bin/flatpak"},
+        // Snap exports already resolve through the path.
+        {"env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop "
+         "/snap/bin/firefox %u",
+         "/snap/bin/firefox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("exec: [" + c.exec + "]");
+        EXPECT_EQ(exec_program(c.exec), c.program);
+    }
+}
+
 TEST(ExecWords, InvalidBytesAreKeptAsCharacters) {
     EXPECT_EQ(split_exec_words("a\xff b \"c\xc3\""), (Words{"a\xff", "b", "c\xc3"}));
 }

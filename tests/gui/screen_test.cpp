@@ -293,9 +293,8 @@ TEST_F(ScreenTest, ApplyRecordsThePickAndReportsIt) {
     const auto saved = read_file(defaults_json_path());
     ASSERT_TRUE(saved.has_value());
     EXPECT_NE(saved->find("\"terminal\": \"" + chosen + "\""), std::string::npos) << *saved;
-    EXPECT_TRUE(read_file(standins_.config() + "/mimeapps.list").has_value());
     EXPECT_EQ(app().applied[idx(category)], chosen);
-    EXPECT_EQ(app().status_text, "1 categories updated ✓");
+    EXPECT_TRUE(app().status_text.starts_with("1 category updated ✓ · ")) << app().status_text;
     EXPECT_FALSE(app().status_is_error);
     EXPECT_TRUE(status_drew(app().theme.palette.accent));
     EXPECT_FALSE(status_drew(app().theme.palette.danger));

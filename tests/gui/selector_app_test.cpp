@@ -80,6 +80,24 @@ class SelectorAppTest : public ::testing::Test {
         tmp_.write_executable("bin/" + name, script);
     }
 
+    // A program with its desktop entry, as a package installs it.
+    void install(const std::string& desktop_id, const std::string& program) {
+        add_program(program);
+        tmp_.write("home/.local/share/applications/" + desktop_id,
+                   "[Desktop Entry]\nType=Application\nName=" + program + "\nExec=" + program +
+                       " %F\n");
+    }
+
+    // The six built-in defaults that have file associations, installed under the catalogue's ids.
+    void install_builtin_defaults() {
+        install("mousepad.desktop", "mousepad");
+        install("imv.desktop", "imv");
+        install("org.pwmt.zathura.desktop", "zathura");
+        install("mpv.desktop", "mpv");
+        install("audacious.desktop", "audacious");
+        install("xarchiver.desktop", "xarchiver");
+    }
+
     void write_defaults(const std::string& json) {
         tmp_.write("home/.config/vorlen/defaults.json", json);
     }
@@ -214,6 +232,7 @@ TEST_F(SelectorAppTest, SelectedTextFollowsThePendingChoice) {
 }
 
 TEST_F(SelectorAppTest, ApplyOnAFreshSystemSyncsTheSixMimeDefaults) {
+    install_builtin_defaults();
     SelectorApp app = make_app();
     app.apply_choices();
 
@@ -244,8 +263,71 @@ TEST_F(SelectorAppTest, ApplyOnAFreshSystemSyncsTheSixMimeDefaults) {
     EXPECT_EQ(mimeapps.find("x-scheme-handler/"), std::string::npos);
 
     EXPECT_EQ(count_logged("xdg-settings"), 0u);
-    EXPECT_EQ(count_logged("hyprctl [reload]"), 6u);
+    // One reload after the last category; a notification for each one that changed.
+    EXPECT_EQ(count_logged("hyprctl [reload]"), 1u);
     EXPECT_EQ(count_logged("notify-send"), 6u);
+
+    // The files already say all of it: a second Apply runs nothing.
+    app.apply_choices();
+    EXPECT_EQ(app.status_text, "File associations synced.");
+    EXPECT_EQ(count_logged("hyprctl [reload]"), 1u);
+    EXPECT_EQ(count_logged("notify-send"), 6u);
+}
+
+// Images kept opening in the program the user has: a category whose choice is not installed
+// keeps its associations, and runs nothing.
+TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
+    install("org.gnome.eog.desktop", "eog");
+    install("mousepad.desktop", "mousepad");
+    const std::string before =
+        "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n";
+    tmp_.write("home/.config/mimeapps.list", before);
+    SelectorApp app = make_app();
+    app.pending[idx(Category::text_editor)] = "mousepad";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text,
+              "File associations synced. · image_viewer, pdf_viewer, video_player, "
+              "audio_player, archive: not installed, left as they were");
+    EXPECT_FALSE(app.status_is_error);
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_TRUE(mimeapps.starts_with(before)) << mimeapps;
+    EXPECT_NE(mimeapps.find("text/plain=mousepad.desktop;\n"), std::string::npos);
+    EXPECT_EQ(mimeapps.find("imv.desktop"), std::string::npos);
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            "notify-send [Default Programs] [Text Editor → mousepad]",
+                            "hyprctl [reload]"}));
+
+    // One category left alone reads in the singular; Portuguese too.
+    install_builtin_defaults();
+    std::filesystem::remove(tmp_.file("home/.local/share/applications/xarchiver.desktop"));
+    std::filesystem::remove(tmp_.file("bin/xarchiver"));
+    env_.set("LANG", "pt_BR.UTF-8");
+    app.rebuild();
+    app.apply_choices();
+    EXPECT_EQ(app.status_text,
+              "Associações de arquivo sincronizadas. · archive: não instalado, mantido como estava");
+}
+
+TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheStatus) {
+    install_builtin_defaults();
+    install("firefox.desktop", "firefox");
+    install("chromium.desktop", "chromium");
+    add_program("xdg-settings", "#!/bin/sh\nexit 4\n");
+    env_.set("XDG_CURRENT_DESKTOP", "Hyprland");
+    const std::string theirs = tmp_.write("home/.config/hyprland-mimeapps.list",
+                                          "[Default Applications]\ntext/html=chromium.desktop;\n");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::browser)] = "firefox";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text, "1 category updated ✓ · xdg-settings could not set the default web "
+                               "browser (exit status 4) · " +
+                                   theirs +
+                                   " sets text/html to chromium.desktop; it comes before "
+                                   "mimeapps.list");
+    EXPECT_FALSE(app.status_is_error) << "nothing failed that Apply itself does";
+    EXPECT_EQ(read_file(theirs), "[Default Applications]\ntext/html=chromium.desktop;\n");
 }
 
 TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
@@ -253,10 +335,14 @@ TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
     SelectorApp app = make_app();
     ASSERT_EQ(app.pending[idx(Category::terminal)], "foot");
 
+    install("feh.desktop", "feh");
+    app.rebuild();
     app.pending[idx(Category::terminal)] = "kitty";
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "1 categories updated ✓");
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, pdf_viewer, video_player, audio_player, "
+              "archive: not installed, left as they were");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"image_viewer\": \"feh\"\n}\n");
     EXPECT_FALSE(app.saved.terminal.has_value());
@@ -267,6 +353,7 @@ TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
 
 TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserWithoutTouchingItsAssociations) {
     write_defaults("{\"browser\": \"firefox\"}");
+    install_builtin_defaults();
     tmp_.write("home/.config/mimeapps.list",
                "[Default Applications]\nx-scheme-handler/http=firefox.desktop;\n");
     SelectorApp app = make_app();
@@ -275,7 +362,7 @@ TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserWithoutTouchingItsAssociati
     app.pending[idx(Category::browser)] = "";
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "1 categories updated ✓");
+    EXPECT_EQ(app.status_text, "1 category updated ✓");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
     EXPECT_EQ(count_logged("xdg-settings"), 0u);
@@ -285,31 +372,40 @@ TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserWithoutTouchingItsAssociati
 }
 
 TEST_F(SelectorAppTest, ThreeChangedCategoriesAreCountedThenASecondApplyIsASync) {
-    for (const char* name : {"foot", "firefox", "feh"}) add_program(name);
+    install("org.codeberg.dnkl.foot.desktop", "foot");
+    install("firefox.desktop", "firefox");
+    install("feh.desktop", "feh");
     SelectorApp app = make_app();
     app.pending[idx(Category::terminal)] = "foot";
     app.pending[idx(Category::browser)] = "firefox";
     app.pending[idx(Category::image_viewer)] = "feh";
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "3 categories updated ✓");
+    const std::string left_alone =
+        " · text_editor, pdf_viewer, video_player, audio_player, archive: not installed, left as "
+        "they were";
+    EXPECT_EQ(app.status_text, "3 categories updated ✓" + left_alone);
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(),
               "{\n  \"version\": 1,\n  \"terminal\": \"foot\",\n  \"browser\": \"firefox\",\n"
               "  \"image_viewer\": \"feh\"\n}\n");
     EXPECT_EQ(count_logged("xdg-settings [set] [default-web-browser] [firefox.desktop]"), 1u);
-    EXPECT_EQ(count_logged("hyprctl [reload]"), 7u);  // one per applied MIME category
+    EXPECT_EQ(count_logged("hyprctl [reload]"), 1u);  // once, after the last category
+    EXPECT_EQ(count_logged("notify-send"), 3u);
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
     EXPECT_NE(mimeapps.find("x-scheme-handler/https=firefox.desktop;\n"), std::string::npos);
     EXPECT_NE(mimeapps.find("image/png=feh.desktop;\n"), std::string::npos);
+    EXPECT_EQ(read_file(tmp_.file("home/.config/xdg-terminals.list")),
+              "org.codeberg.dnkl.foot.desktop\n");
 
     app.apply_choices();
-    EXPECT_EQ(app.status_text, "File associations synced.");
+    EXPECT_EQ(app.status_text, "File associations synced." + left_alone);
     EXPECT_FALSE(app.status_is_error);
+    EXPECT_EQ(logged().size(), 5u) << "nothing more ran";
 }
 
 TEST_F(SelectorAppTest, ChangesOnlyOutsideMimeCategoriesStillReloadTheCompositorOnce) {
-    // Every MIME category fails, so nothing reloads the compositor but the fallback reload.
+    // No MIME category is installed, so only the changed launcher asks for the reload.
     write_defaults(
         "{\"text_editor\": \"x1\", \"image_viewer\": \"x2\", \"pdf_viewer\": \"x3\", "
         "\"video_player\": \"x4\", \"audio_player\": \"x5\", \"archive\": \"x6\"}");
@@ -317,7 +413,10 @@ TEST_F(SelectorAppTest, ChangesOnlyOutsideMimeCategoriesStillReloadTheCompositor
     app.pending[idx(Category::launcher)] = "wofi";
     app.apply_choices();
 
-    EXPECT_TRUE(app.status_is_error);
+    EXPECT_FALSE(app.status_is_error);
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer, video_player, "
+              "audio_player, archive: not installed, left as they were");
     EXPECT_EQ(count_logged("hyprctl [reload]"), 1u);
     EXPECT_EQ(count_logged("notify-send"), 0u);
 
@@ -342,6 +441,8 @@ TEST_F(SelectorAppTest, SaveFailureIsShownAndNothingIsAppliedUntilItSucceeds) {
     EXPECT_EQ(app.applied[idx(Category::terminal)], "foot");
 
     std::filesystem::remove(tmp_.file("home/.config/vorlen"));
+    install_builtin_defaults();
+    app.rebuild();
     app.apply_choices();
     EXPECT_EQ(app.status_text, "File associations synced.");
     EXPECT_FALSE(app.status_is_error);
@@ -362,6 +463,8 @@ TEST_F(SelectorAppTest, ApplyKeepsAChoiceThatAnotherWriterSavedWhileTheWindowWas
     EXPECT_EQ(defaults_file(),
               "{\n  \"version\": 1,\n  \"terminal\": \"alacritty\",\n  \"launcher\": \"wofi\"\n}\n");
     EXPECT_EQ(app.saved.launcher, "wofi") << "the window's copy follows the file";
+    EXPECT_EQ(app.pending[idx(Category::launcher)], "wofi") << "and so does its picker";
+    EXPECT_EQ(app.applied[idx(Category::launcher)], "wofi");
 
     // A file that cannot be read is not replaced, and says so.
     std::filesystem::remove(tmp_.file("home/.config/vorlen/defaults.json"));
@@ -378,24 +481,29 @@ TEST_F(SelectorAppTest, ApplyKeepsAChoiceThatAnotherWriterSavedWhileTheWindowWas
 
 TEST_F(SelectorAppTest, UnknownSavedIdsInMimeCategoriesAreReportedInCategoryOrder) {
     write_defaults("{\"pdf_viewer\": \"weird-pdf\", \"text_editor\": \"my-editor\"}");
+    add_program("weird-pdf");
+    add_program("my-editor");
+    install("imv.desktop", "imv");
     SelectorApp app = make_app();
     EXPECT_EQ(app.selected_text(Category::text_editor), "my-editor");
     app.apply_choices();
 
     EXPECT_EQ(app.status_text,
               "text_editor: cannot apply text_editor: no .desktop id known for 'my-editor' · "
-              "pdf_viewer: cannot apply pdf_viewer: no .desktop id known for 'weird-pdf'");
+              "pdf_viewer: cannot apply pdf_viewer: no .desktop id known for 'weird-pdf' · "
+              "video_player, audio_player, archive: not installed, left as they were");
     EXPECT_TRUE(app.status_is_error);
-    // The other MIME categories were still applied.
+    // The other installed MIME category was still applied.
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
     EXPECT_NE(mimeapps.find("image/png=imv.desktop;\n"), std::string::npos);
     EXPECT_EQ(mimeapps.find("application/pdf="), std::string::npos);
-    EXPECT_EQ(count_logged("notify-send"), 4u);
+    EXPECT_EQ(count_logged("notify-send"), 1u);
 }
 
 TEST_F(SelectorAppTest, AMimeappsWriteFailureIsAnErrorForEachMimeCategory) {
     // A folder where mimeapps.list belongs cannot be read, so it is not replaced.
     std::filesystem::create_directories(mimeapps_path());
+    install_builtin_defaults();
     SelectorApp app = make_app();
     app.apply_choices();
 
@@ -462,12 +570,17 @@ TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
     EXPECT_EQ(launcher[1], (OptionRow{"rofi", "Rofi (rofi) — não instalado — padrão Vorlen"}));
     EXPECT_EQ(launcher[2], (OptionRow{"wofi", "Wofi (wofi) — não instalado"}));
 
+    install_builtin_defaults();
+    app.rebuild();
     app.apply_choices();
     EXPECT_EQ(app.status_text, "Associações de arquivo sincronizadas.");
     app.pending[idx(Category::terminal)] = "foot";
     app.pending[idx(Category::launcher)] = "wofi";
     app.apply_choices();
     EXPECT_EQ(app.status_text, "2 categorias atualizadas ✓");
+    app.pending[idx(Category::launcher)] = "fuzzel";
+    app.apply_choices();
+    EXPECT_EQ(app.status_text, "1 categoria atualizada ✓");
     EXPECT_FALSE(app.status_is_error);
 }
 

@@ -263,11 +263,24 @@ class WindowTest : public ::testing::Test {
     }
 
     // The selector's window, once it is mapped; 0 when it did not show within seconds.
+    // The selector's window once it has drawn its first frame (a window is mapped before that:
+    // on a busy machine, or while fontconfig builds its cache, clicks and screenshots would come
+    // too early).
     unsigned long find_window() {
         const ToolResult found = tool(
             {"xdotool", "search", "--sync", "--onlyvisible", "--classname", "vorlen-default-apps"});
         if (found.status != 0 || found.out.empty()) return 0;
-        return std::stoul(found.out);
+        const unsigned long window = std::stoul(found.out);
+        const std::string probe = build_dir() + "/first-frame-" + std::to_string(window) + ".png";
+        for (int i = 0; i < 100; ++i) {
+            if (tool({"import", "-window", std::to_string(window), probe}).status == 0) {
+                const std::string corner = pixel(probe, 2, 2);
+                if (!corner.empty() && corner != "#000000") break;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        std::filesystem::remove(probe);
+        return window;
     }
 
     void click(unsigned long window, int x, int y) {
@@ -355,6 +368,10 @@ TEST_F(WindowTest, OpensWithTitleApplicationIdAndSizesAndClosesWithStatusZero) {
 }
 
 TEST_F(WindowTest, ApplyClickWritesTheDefaultsAndTheAssociations) {
+    // An installed built-in default gets its associations; the others are left alone.
+    tmp_.write_executable("bin/zathura", "#!/bin/sh\nexit 0\n");
+    tmp_.write("data/applications/org.pwmt.zathura.desktop",
+               "[Desktop Entry]\nType=Application\nName=Zathura\nExec=zathura %U\n");
     start_show(app_env());
     const unsigned long window = find_window();
     ASSERT_NE(window, 0u) << stderr_of_show();
@@ -370,6 +387,7 @@ TEST_F(WindowTest, ApplyClickWritesTheDefaultsAndTheAssociations) {
     EXPECT_NE(associations->find("[Default Applications]"), std::string::npos);
     EXPECT_NE(associations->find("application/pdf=org.pwmt.zathura.desktop"), std::string::npos)
         << *associations;
+    EXPECT_EQ(associations->find("image/png="), std::string::npos) << *associations;
     EXPECT_EQ(close_window(window), 0);
 }
 
@@ -394,7 +412,7 @@ TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
             const auto saved = read_file(defaults);
             ASSERT_TRUE(saved.has_value());
             EXPECT_NE(saved->find("\"terminal\": \"alacritty\""), std::string::npos) << *saved;
-            // The status row now reads "1 categories updated ✓": kept for a look at the glyphs.
+            // The status row now reads "1 category updated ✓": kept for a look at the glyphs.
             screenshot(window, "selector-en-applied.png");
         }
         EXPECT_EQ(close_window(window), 0);

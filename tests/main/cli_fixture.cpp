@@ -80,6 +80,9 @@ std::string expected_short_help(TestLang lang, std::string_view invoked) {
                " set <categoria> <app>   define e aplica um padrão\n"
                "    " +
                i +
+               " check [categoria]       verifica o que o desktop vai abrir\n"
+               "    " +
+               i +
                " show                   abre o seletor gráfico\n"
                "    " +
                i +
@@ -103,6 +106,9 @@ std::string expected_short_help(TestLang lang, std::string_view invoked) {
            "    " +
            i +
            " set <category> <app>   set and apply a default\n"
+           "    " +
+           i +
+           " check [category]       check what the desktop will open\n"
            "    " +
            i +
            " show                   open the graphical selector\n"

@@ -74,6 +74,7 @@ TEST_F(SetCommand, UnknownCategoryTouchesNothing) {
 
 TEST_F(SetCommand, BrowserIsResolvedSavedAppliedAndReported) {
     add_program("firefox");
+    add_desktop_entry("firefox.desktop", "Firefox", "firefox %u");
     const CliOutput result = run({"set", "browser", "  Firefox "});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
@@ -111,9 +112,10 @@ TEST_F(SetCommand, BrowserIsResolvedSavedAppliedAndReported) {
     EXPECT_EQ(again.err, "");
 }
 
-TEST_F(SetCommand, FailingOutsideCommandsDropTheirLines) {
+TEST_F(SetCommand, FailingOutsideCommandsDropTheirLinesAndAFailingXdgSettingsIsReported) {
     add_program("firefox");
-    add_logging_program("xdg-settings", 1);
+    add_desktop_entry("firefox.desktop", "Firefox", "firefox %u");
+    add_logging_program("xdg-settings", 4);
     add_logging_program("hyprctl", 3);
     const CliOutput result = run({"set", "browser", "firefox"});
     EXPECT_EQ(result.status, 0);
@@ -122,7 +124,19 @@ TEST_F(SetCommand, FailingOutsideCommandsDropTheirLines) {
               "  registered .desktop: firefox.desktop\n"
               "  updated mimeapps: " +
                   mimeapps_path() + "\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err,
+              "vorlen-default-apps: warning: xdg-settings could not set the default web browser "
+              "(exit status 4)\n");
+
+    use_lang(TestLang::portuguese);
+    add_logging_program("xdg-settings", 1);
+    EXPECT_EQ(run({"set", "browser", "firefox"}).err,
+              "vorlen-default-apps: aviso: xdg-settings não conseguiu definir o navegador padrão "
+              "(status de saída 1)\n");
+
+    // A missing xdg-settings, like a missing hyprctl, stays silent.
+    std::remove(temp_.file("bin/xdg-settings").c_str());
+    EXPECT_EQ(run({"set", "browser", "firefox"}).err, "");
 }
 
 TEST_F(SetCommand, CategoryWithoutMimeTypesPrintsOnlyTheChoiceAndTheReload) {
@@ -130,7 +144,10 @@ TEST_F(SetCommand, CategoryWithoutMimeTypesPrintsOnlyTheChoiceAndTheReload) {
     add_desktop_entry("org.codeberg.dnkl.foot.desktop", "Foot Server", "/usr/bin/foot --server");
     const CliOutput result = run({"set", "terminal", "FOOT"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "terminal=foot\n\n  Vorlen: hyprctl reload requested\n");
+    // The terminal's installed entry also goes first in xdg-terminals.list.
+    EXPECT_EQ(result.out, "terminal=foot\n  updated xdg-terminals.list: " +
+                              temp_.file("home/.config/xdg-terminals.list") +
+                              "\n\n  Vorlen: hyprctl reload requested\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(command_log(),
               "hyprctl [reload]\nnotify-send [Default Programs] [Terminal → foot]\n");

@@ -1,0 +1,60 @@
+#pragma once
+// Whether a written choice takes effect: what the desktop will open for each MIME type of a
+// category, compared with the desktop id the choice maps to, and the warnings that tell the user
+// why it does not.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apply/commands.h"
+#include "apply/mime_precedence.h"
+#include "catalog/category.h"
+
+namespace vorlen {
+
+// Types for which one file decides on another program than the chosen one.
+struct Overrule {
+    std::string path;        // the file that decides
+    std::string desktop_id;  // what it opens
+    std::string first_type;  // the first such type, in the category's order
+    std::size_t count = 0;   // how many types in all
+    bool operator==(const Overrule&) const = default;
+};
+
+struct EffectReport {
+    bool id_installed = true;            // the chosen desktop id names a scanned entry
+    std::vector<Overrule> overrules;     // by file and program, in the order of their first type
+    std::vector<std::string> unset;      // types for which no file names an installed program
+    std::string decided_by;              // the file that decides the first agreeing type
+    std::size_t agreeing = 0;            // types that open the chosen id
+
+    bool takes_effect() const { return id_installed && overrules.empty() && unset.empty(); }
+};
+
+// Looks up every MIME type of the category in the chain.
+[[nodiscard]] EffectReport check_effect(Category category, std::string_view desktop_id,
+                                        const DefaultsChain& chain);
+
+// The user's own mimeapps.list, the one the program writes.
+std::string own_mimeapps_path();
+
+// "{type}", "{type} and 1 more type" or "{type} and {n} more types", in the current language.
+std::string types_text(std::string_view first_type, std::size_t count);
+
+// "{path} sets {type} and {n} more types to {id}", in the current language.
+std::string overrule_text(const Overrule& overrule);
+
+// The warnings after a write: a desktop id that names no installed entry, and every file that
+// comes before the user's mimeapps.list and decides otherwise.
+std::vector<std::string> effect_warnings(const EffectReport& report, std::string_view desktop_id);
+
+// "xdg-settings could not set the default web browser (exit status 4)"; empty when it ran and
+// succeeded, or was not on PATH.
+std::string browser_failure_text(const RunOutcome& outcome);
+
+// The word that begins a warning of the command line: "warning" / "aviso".
+std::string_view warning_word();
+
+}  // namespace vorlen

@@ -1,0 +1,91 @@
+#include "apply/mime_precedence.h"
+
+#include "catalog/unicode.h"
+#include "paths/file_io.h"
+#include "paths/paths.h"
+
+namespace vorlen {
+
+std::vector<std::string> mimeapps_chain_paths() {
+    std::vector<std::string> desktops;
+    for (const std::string& name : current_desktops()) {
+        // A name is a word, never a path.
+        if (name.find('/') == std::string::npos) desktops.push_back(unicode_lower(name));
+    }
+
+    std::vector<std::string> folders;
+    folders.push_back(config_home());
+    for (std::string& folder : config_dirs()) folders.push_back(std::move(folder));
+    folders.push_back(data_home_applications());
+    for (std::string& folder : data_dirs_applications()) folders.push_back(std::move(folder));
+
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders) {
+        for (const std::string& desktop : desktops) {
+            paths.push_back(join_path(folder, desktop + "-mimeapps.list"));
+        }
+        paths.push_back(join_path(folder, "mimeapps.list"));
+    }
+    return paths;
+}
+
+DefaultsFile parse_defaults_file(std::string path, std::string_view text) {
+    DefaultsFile file{std::move(path), {}};
+    bool in_section = false;
+    while (!text.empty()) {
+        const std::string_view line = trim_unicode_space(take_line(text));
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[') {
+            in_section = line == "[Default Applications]";
+            continue;
+        }
+        if (!in_section) continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = trim_unicode_space(line.substr(0, equals));
+        std::string_view value = trim_unicode_space(line.substr(equals + 1));
+        std::vector<std::string> ids;
+        while (!value.empty()) {
+            const std::size_t semicolon = value.find(';');
+            const std::string_view id = value.substr(0, semicolon);
+            if (!id.empty()) ids.emplace_back(id);
+            if (semicolon == std::string_view::npos) break;
+            value.remove_prefix(semicolon + 1);
+        }
+        file.defaults[std::string(key)] = std::move(ids);
+    }
+    return file;
+}
+
+DefaultsChain::DefaultsChain(std::vector<DefaultsFile> files, std::span<const DesktopEntry> entries)
+    : files_(std::move(files)) {
+    for (const DesktopEntry& entry : entries) installed_ids_.insert(entry.desktop_id);
+}
+
+DefaultsChain DefaultsChain::read(std::span<const DesktopEntry> entries) {
+    std::vector<DefaultsFile> files;
+    for (std::string& path : mimeapps_chain_paths()) {
+        if (std::optional<std::string> text = read_whole_file(path)) {
+            files.push_back(parse_defaults_file(std::move(path), *text));
+        }
+    }
+    return DefaultsChain(std::move(files), entries);
+}
+
+std::optional<EffectiveDefault> DefaultsChain::lookup(std::string_view mime_type) const {
+    const std::string key(mime_type);
+    for (const DefaultsFile& file : files_) {
+        const auto found = file.defaults.find(key);
+        if (found == file.defaults.end()) continue;
+        for (const std::string& id : found->second) {
+            if (is_installed_id(id)) return EffectiveDefault{id, file.path};
+        }
+    }
+    return std::nullopt;
+}
+
+bool DefaultsChain::is_installed_id(std::string_view desktop_id) const {
+    return installed_ids_.contains(desktop_id);
+}
+
+}  // namespace vorlen

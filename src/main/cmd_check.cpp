@@ -1,0 +1,138 @@
+// check: for each category with file associations, whether the desktop will open the chosen
+// program, and why not when it will not. Writes nothing; starts nothing but xdg-settings get.
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "apply/apply.h"
+#include "apply/commands.h"
+#include "apply/effect.h"
+#include "apply/mime_precedence.h"
+#include "apply/mimeapps.h"
+#include "catalog/category.h"
+#include "catalog/lang.h"
+#include "catalog/unicode.h"
+#include "detect/desktop_entry.h"
+#include "main/cli.h"
+#include "main/commands.h"
+#include "state/app_state.h"
+
+namespace vorlen {
+namespace {
+
+constexpr TextPair kOpensIt{"o desktop abre este", "the desktop opens it"};
+constexpr TextPair kOpens{"o desktop abre ", "the desktop opens "};
+constexpr TextPair kFor{" para ", " for "};
+constexpr TextPair kAnotherFileWins{"outro arquivo vence", "another file wins"};
+constexpr TextPair kNotApplied{"não aplicado", "not applied"};
+constexpr TextPair kNothingSet{"nada está definido para ", "nothing is set for "};
+constexpr TextPair kNoEntry{"o id não corresponde a nenhuma entrada instalada",
+                            "the id names no installed entry"};
+constexpr TextPair kNoDesktopId{"nenhum id .desktop conhecido", "no .desktop id known"};
+constexpr TextPair kXdgSettingsSays{"xdg-settings diz ", "xdg-settings says "};
+constexpr TextPair kNoChoice{"nenhuma escolha; o desktop decide", "no choice; the desktop decides"};
+constexpr TextPair kNoAssociations{"sem associações de arquivo para verificar",
+                                   "no file associations to check"};
+
+constexpr std::string_view kAgrees = "\u2713";     // ✓
+constexpr std::string_view kDisagrees = "\u2717";  // ✗
+constexpr std::string_view kNeutral = "-";
+constexpr std::string_view kArrow = " \u2192 ";
+
+// What xdg-settings reports as the default browser, when it is on PATH and answers.
+std::optional<std::string> xdg_settings_browser() {
+    std::optional<std::string> out = run_for_output("xdg-settings", {"get", "default-web-browser"});
+    if (!out) return std::nullopt;
+    const std::string_view id = trim_unicode_space(*out);
+    if (id.empty()) return std::nullopt;
+    return std::string(id);
+}
+
+// One line for a category; true when the desktop agrees with the choice.
+bool check_category(Category category, const AppState& state,
+                    std::span<const DesktopEntry> entries, const DefaultsChain& chain,
+                    std::ostream& out) {
+    const std::string key(category_key(category));
+    if (!has_mime_types(category)) {
+        out << kNeutral << ' ' << key << ": " << state.effective(category) << ": "
+            << localized(kNoAssociations) << '\n';
+        return true;
+    }
+    const std::string choice = state.effective(category);
+    if (choice.empty()) {
+        // Only the browser has no built-in default; the desktop's own choice stands.
+        out << kNeutral << ' ' << key << ": " << localized(kNoChoice) << '\n';
+        return true;
+    }
+    const std::optional<std::string> desktop_id = resolve_desktop_id(category, choice, entries);
+    if (!desktop_id) {
+        out << kDisagrees << ' ' << key << ": " << choice << kArrow << "?: "
+            << localized(kNoDesktopId) << '\n';
+        return false;
+    }
+
+    const EffectReport effect = check_effect(category, *desktop_id, chain);
+    std::vector<std::string> problems;
+    if (!effect.id_installed) {
+        problems.emplace_back(localized(kNoEntry));
+    } else {
+        for (const Overrule& overrule : effect.overrules) {
+            const bool own = overrule.path == own_mimeapps_path();
+            problems.push_back(std::string(localized(kOpens)) + overrule.desktop_id +
+                               std::string(localized(kFor)) +
+                               types_text(overrule.first_type, overrule.count) + " (" +
+                               overrule.path + "): " +
+                               std::string(localized(own ? kNotApplied : kAnotherFileWins)));
+        }
+        if (!effect.unset.empty()) {
+            problems.push_back(std::string(localized(kNothingSet)) +
+                               types_text(effect.unset.front(), effect.unset.size()));
+        }
+    }
+    if (category == Category::browser) {
+        if (const std::optional<std::string> said = xdg_settings_browser();
+            said && *said != *desktop_id) {
+            problems.push_back(std::string(localized(kXdgSettingsSays)) + *said);
+        }
+    }
+
+    out << (problems.empty() ? kAgrees : kDisagrees) << ' ' << key << ": " << choice << kArrow
+        << *desktop_id << ": ";
+    if (problems.empty()) {
+        out << localized(kOpensIt) << " (" << effect.decided_by << ")\n";
+        return true;
+    }
+    for (std::size_t i = 0; i < problems.size(); ++i) out << (i > 0 ? "; " : "") << problems[i];
+    out << '\n';
+    return false;
+}
+
+}  // namespace
+
+int cmd_check(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+    std::vector<Category> categories;
+    if (!words.empty()) {
+        const std::optional<Category> category = parse_category(words.front());
+        if (!category) {
+            write_unknown_category(err, words.front());
+            return 2;
+        }
+        categories.push_back(*category);
+    } else {
+        for (Category category : kAllCategories) {
+            if (has_mime_types(category)) categories.push_back(category);
+        }
+    }
+
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    const AppState state = AppState::load();
+    const DefaultsChain chain = DefaultsChain::read(entries);
+    bool all_agree = true;
+    for (Category category : categories) {
+        all_agree = check_category(category, state, entries, chain, out) && all_agree;
+    }
+    return all_agree ? 0 : 1;
+}
+
+}  // namespace vorlen
