@@ -66,9 +66,10 @@ class ConcurrentWriters : public ::testing::Test {
 
     std::vector<std::string> environment() const {
         // No hyprctl, notify-send or xdg-settings on PATH: only the files are at stake.
-        return {"HOME=" + temp_.file("home"), "XDG_DATA_DIRS=" + temp_.file("share"),
-                "XDG_STATE_HOME=" + temp_.file("state"), "PATH=" + temp_.file("bin"),
-                "LANG=en_US.UTF-8"};
+        return with_sanitizer_options({"HOME=" + temp_.file("home"),
+                                       "XDG_DATA_DIRS=" + temp_.file("share"),
+                                       "XDG_STATE_HOME=" + temp_.file("state"),
+                                       "PATH=" + temp_.file("bin"), "LANG=en_US.UTF-8"});
     }
 
     // Starts `vorlen-default-apps WORDS` with both output streams on the descriptor (else the
