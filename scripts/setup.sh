@@ -9,11 +9,17 @@ packages=(
   libgtest-dev libgmock-dev
   nlohmann-json3-dev libicu-dev
   # graphical selector
-  libsdl2-dev libimgui-dev libgl-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-image-dev libimgui-dev libgl-dev libx11-dev libfontconfig-dev
+  libfreetype-dev fonts-dejavu-core
   # tests against real desktop tools and a real X server
   libglib2.0-bin xdg-utils xvfb xdotool x11-utils imagemagick weston
   # benchmarks
   hyperfine time
+  # install layout, desktop files and the Debian package: validators, the man page renderer,
+  # the shells whose completions are tested, the package tools
+  desktop-file-utils appstream man-db groff-base
+  bash-completion zsh fish
+  dpkg-dev fakeroot file lintian
   # fuzz targets (libFuzzer and the sanitizer runtimes of clang)
   clang libclang-rt-14-dev
 )

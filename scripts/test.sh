@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds vorlen-default-apps with its tests in build-tests/ and runs the
-# whole suite (unit tests, the program as a process, real desktop tools, the window under Xvfb).
+# whole suite (unit tests, the program as a process, real desktop tools, the window under Xvfb,
+# the installed tree), then builds and checks the Debian package (scripts/package-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,5 +11,5 @@ if ! cmake --build build-tests -j"$(nproc)" >build-tests/build.log 2>&1; then
   exit 1
 fi
 grep -E 'warning:' build-tests/build.log || true
-cd build-tests
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+(cd build-tests && ctest --output-on-failure -j"$(nproc)" --timeout 300)
+bash scripts/package-test.sh

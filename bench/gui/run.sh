@@ -8,13 +8,17 @@
 # return of SDL_GL_SwapWindow, logged by a preloaded shim), the median of several runs after
 # one warm-up run each. Peak
 # memory is VmHWM once the window has settled. Idle: frames drawn and CPU time used during
-# 10 seconds without input.
+# 10 seconds without input. Pointer motion: the CPU time the selector uses, as a share of one
+# core, while the pointer sweeps over its window without a pause for 5 seconds (about 100
+# motion events a second, through XTest), and the frames it puts on screen meanwhile.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-bench}
 runs=${RUNS:-7}
 idle_seconds=${IDLE_SECONDS:-10}
+motion_seconds=${MOTION_SECONDS:-5}
+motion_rate=${MOTION_RATE:-100}
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
@@ -32,6 +36,7 @@ cmake --build "$build" -j2 --target vorlen-default-apps >/dev/null
 g++ -std=c++20 -O2 "$root/bench/gui/minimal.cpp" -o "$work/minimal" \
     $(pkg-config --cflags --libs imgui sdl2) -lGL
 gcc -O2 -shared -fPIC "$root/bench/gui/frame_log.c" -o "$work/frame_log.so" -ldl
+gcc -O2 "$root/bench/gui/pointer_motion.c" -o "$work/pointer_motion" -ldl
 
 # An Xvfb of our own: it picks a free display number and writes it out once it is ready.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -100,6 +105,23 @@ idle() {
     stop
 }
 
+# The selector under a pointer that keeps moving over its window.
+motion() {
+    start show "${commands_show[@]}"
+    wait_first_frame "$work/show.frames" >/dev/null
+    sleep 1
+    local geometry x y w h frames0 cpu0
+    geometry=$(DISPLAY="$display" xdotool search --sync --onlyvisible --classname \
+        vorlen-default-apps getwindowgeometry --shell)
+    x=$(sed -n 's/^X=//p' <<<"$geometry"); y=$(sed -n 's/^Y=//p' <<<"$geometry")
+    w=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    frames0=$(wc -l < "$work/show.frames"); cpu0=$(cpu_ticks "$app_pid")
+    DISPLAY="$display" "$work/pointer_motion" "$x" "$y" "$w" "$h" "$motion_seconds" "$motion_rate"
+    motion_frames=$(( $(wc -l < "$work/show.frames") - frames0 ))
+    motion_cpu=$(( $(cpu_ticks "$app_pid") - cpu0 ))
+    stop
+}
+
 # One unmeasured run each warms the file and shader caches, as on a desktop in use; then the
 # two programs take turns, so a busy moment of the machine falls on both alike.
 run_once minimal; run_once show
@@ -111,6 +133,7 @@ for name in minimal show; do
     hwm[$name]=${peak[$name]}
     idle "$name"
 done
+motion
 
 tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
 printf '\n%-28s %18s %16s %18s %18s\n' "program" "first frame (ms)" "peak RSS (MiB)" \
@@ -130,3 +153,11 @@ printf '\nstart-up ratio %.2f (target <= 1.5: %s), memory ratio %.2f (target <= 
     "$time_ratio" "$(verdict "$time_ratio" 1.5)" "$mem_ratio" "$(verdict "$mem_ratio" 1.3)"
 printf 'idle: %s frames and %s ms CPU for show (target: 0 and 0)\n' "${idle_frames[show]}" \
     "$(( ${idle_cpu[show]} * tick_ms ))"
+motion_share=$(echo "$motion_cpu * $tick_ms / ($motion_seconds * 1000) * 100" | bc -l)
+printf 'pointer motion: %.1f%% of one core over %ss of continuous motion (%s frames) for show (target <= 25%%: %s)\n' \
+    "$motion_share" "$motion_seconds" "$motion_frames" "$(verdict "$motion_share" 25)"
+for figure in "$(verdict "$time_ratio" 1.5)" "$(verdict "$mem_ratio" 1.3)" \
+    "$(verdict "$motion_share" 25)"; do
+    [ "$figure" = ok ] || exit 1
+done
+[ "${idle_frames[show]}" = 0 ] && [ "${idle_cpu[show]}" = 0 ] || exit 1

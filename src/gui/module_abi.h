@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The file name of the module, found beside the program or in the installed library folder.
+// The file name of the module, found in the build folder or in the installed library folder.
 inline constexpr const char* kSelectorModuleName = "vorlen-default-apps-selector.so";
 
 // The symbol the program looks up: runs the selector window until it closes. 0 when it opened

@@ -1,11 +1,12 @@
 // The selector's screen.
 //
 // Index:
-//   - helpers: colours, fonts, spaces and the two button looks
+//   - helpers: colours, fonts, spaces, text that fits, the two button looks, keyboard focus
 //   - draw_header: title and settings path
 //   - draw_status_row: Rescan, Show all / Only installed, the status message and Apply
 //   - draw_category_grid: the scroll area with one name and one picker per category
 //   - selector_frame: theme refresh and the three fixed panels
+//   - characters: what the font atlas must hold
 
 #include "gui/screen.h"
 
@@ -13,6 +14,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -40,14 +42,10 @@ constexpr TextPair kApply{"Aplicar", "Apply"};
 
 ScreenFonts fonts() { return screen_fonts(*ImGui::GetIO().Fonts); }
 
-// Draws the text as it stands (no "##" rule) inside the box, offset by the padding and clipped
-// to the box, in the style's text colour.
-void draw_plain_text(ImDrawList* list, ImVec2 min, ImVec2 max, ImVec2 padding,
-                     std::string_view text) {
-    list->PushClipRect(min, max, true);
-    list->AddText(ImVec2(min.x + padding.x, min.y + padding.y), ImGui::GetColorU32(ImGuiCol_Text),
-                  text.data(), text.data() + text.size());
-    list->PopClipRect();
+ImU32 packed(Color colour) { return ImGui::ColorConvertFloat4ToU32(to_imgui(colour)); }
+
+std::string settings_line() {
+    return std::string(localized(kStateLabel)) + ": " + defaults_json_path();
 }
 
 // The height of one line of a font in logical points (the atlas is rasterised at the output's
@@ -68,9 +66,97 @@ std::string with_id(std::string_view text, std::string_view id) {
     return label;
 }
 
+// Draws the text as it stands (no "##" rule) in the current font from `min`, cut with an
+// ellipsis at `right` when it does not fit. True when it was cut: the caller then shows it
+// whole on hover.
+bool draw_fitting_text(ImDrawList* list, ImVec2 min, float right, std::string_view text,
+                       Color colour) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const ImVec2 size = ImGui::CalcTextSize(begin, end);
+    const ImVec2 max(right, min.y + size.y);
+    if (right <= min.x) return !text.empty();
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(colour));
+    ImGui::RenderTextEllipsis(list, min, max, right, right, begin, end, &size);
+    ImGui::PopStyleColor();
+    return min.x + size.x > right;
+}
+
+// The whole text in a tooltip, readable on the tooltip's fill.
+void whole_text_tooltip(std::string_view text, const Palette& palette) {
+    ImGui::BeginTooltip();
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(palette.fg, palette.bg)));
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 40.0f);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    ImGui::EndTooltip();
+}
+
+// ---- keyboard focus -------------------------------------------------------------------------
+
+// The focusable widgets in reading order: the pickers, then the status row's buttons.
+constexpr int kRescanFocus = int(kCategoryCount);
+constexpr int kToggleFocus = kRescanFocus + 1;
+constexpr int kApplyFocus = kRescanFocus + 2;
+constexpr int kFocusCount = kApplyFocus + 1;
+
+struct KeyboardFocus {
+    int step = 0;                               // asked by move_focus, taken by the next frame
+    int target = -1;                            // the widget that takes the focus this frame
+    std::array<ImGuiID, kFocusCount> ids = {};  // each widget's id, as last drawn
+};
+KeyboardFocus focus;
+
+// Works out at the start of a frame which widget, if any, takes the focus in it.
+void plan_focus() {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    focus.target = -1;
+    if (g.FrameCount == 1) {
+        focus = KeyboardFocus{};
+        focus.target = 0;  // the first picker, ringed from the first frame
+        return;
+    }
+    if (focus.step == 0) return;
+    const int step = focus.step;
+    focus.step = 0;
+    if (!g.OpenPopupStack.empty()) return;
+    int current = -1;
+    for (int i = 0; i < kFocusCount; ++i) {
+        if (g.NavId != 0 && focus.ids[i] == g.NavId) current = i;
+    }
+    if (current < 0) {
+        focus.target = step > 0 ? 0 : kFocusCount - 1;
+    } else {
+        focus.target = ((current + step) % kFocusCount + kFocusCount) % kFocusCount;
+    }
+}
+
+// Called just before a focusable widget with this id is added at the cursor: gives it the focus
+// when planned, with the ring shown and the widget scrolled into view.
+void focus_point(int index, ImGuiID id, ImVec2 size) {
+    focus.ids[static_cast<std::size_t>(index)] = id;
+    if (focus.target != index) return;
+    focus.target = -1;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const ImRect rect(min, ImVec2(min.x + size.x, min.y + size.y));
+    ImGui::FocusWindow(window);
+    ImGui::SetFocusID(id, window);
+    window->NavRectRel[0] = ImRect(ImVec2(rect.Min.x - window->Pos.x, rect.Min.y - window->Pos.y),
+                                   ImVec2(rect.Max.x - window->Pos.x, rect.Max.y - window->Pos.y));
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
+    ImGui::ScrollToBringRectIntoView(window, rect);
+}
+
+// ---- buttons --------------------------------------------------------------------------------
+
 struct ButtonLook {
     Color fill, text, outline;
     float min_width;
+    float outline_width = 1.0f;
 };
 
 ButtonLook secondary_look(const Palette& palette) {
@@ -89,25 +175,36 @@ float button_width(std::string_view text, const ButtonLook& look) {
 }
 
 // A button with its frame always drawn in the look's colours, whatever the style says; the fill
-// stays the same when hovered or held, as the look fixes it.
-bool styled_button(std::string_view text, std::string_view id, const ButtonLook& look) {
+// stays the same when hovered or held, as the look fixes it. Its text takes the look's colour,
+// or another that stays readable on the fill.
+bool styled_button(std::string_view text, std::string_view id, const ButtonLook& look,
+                   const Palette& palette, int focus_index) {
     const float width = button_width(text, look);
-    const ImVec4 fill = to_imgui(look.fill);
+    const Color panel = panel_colour(palette);
+    const Color fill = over(look.fill, panel);
+    const Color other_text = look.text == palette.fg ? palette.bg : palette.fg;
+    const ImVec4 fill_colour = to_imgui(look.fill);
     ImGui::PushFont(fonts().body_strong);
-    ImGui::PushStyleColor(ImGuiCol_Button, fill);
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, fill);
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, fill);
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(look.text));
+    ImGui::PushStyleColor(ImGuiCol_Button, fill_colour);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, fill_colour);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, fill_colour);
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(look.text, fill, {other_text})));
     ImGui::PushStyleColor(ImGuiCol_Border, to_imgui(look.outline));
     ImGui::PushStyleColor(ImGuiCol_BorderShadow, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_NavHighlight,
+                          to_imgui(focus_ring_colour(palette, look.fill, panel)));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, kButtonRounding);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
-    const bool clicked = ImGui::Button(with_id(text, id).c_str(), ImVec2(width, kButtonHeight));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, look.outline_width);
+    const std::string label = with_id(text, id);
+    focus_point(focus_index, ImGui::GetID(label.c_str()), ImVec2(width, kButtonHeight));
+    const bool clicked = ImGui::Button(label.c_str(), ImVec2(width, kButtonHeight));
     ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor(6);
+    ImGui::PopStyleColor(7);
     ImGui::PopFont();
     return clicked;
 }
+
+// ---- panels ---------------------------------------------------------------------------------
 
 // Heights of the two edge panels, known before they are laid out so that the central panel
 // can take what remains between them.
@@ -117,42 +214,109 @@ float header_height() {
            line_height(f.mono_weak) + 6.0f;
 }
 
-float status_height() {
+// Where the status row puts its parts, in points from the panel's content origin.
+struct StatusLayout {
+    float apply_x = 0;        // left edge of Apply
+    float message_left = 0;   // the message's room: from here ...
+    float message_right = 0;  // ... to here
+    float message_height = 0;
+    float row_height = kButtonHeight;  // the buttons and the message, side by side
+};
+
+StatusLayout status_layout(const SelectorApp& app, const Palette& palette, float content_width) {
+    StatusLayout layout;
+    const ButtonLook secondary = secondary_look(palette);
+    const float buttons = button_width(localized(kRescan), secondary) + 6.0f +
+                          button_width(localized(app.show_all ? kOnlyInstalled : kShowAll),
+                                       secondary);
+    std::string apply(localized(kApply));
+    if (app_has_unapplied_picks(app)) apply = std::string(kUnappliedMark) + " " + apply;
+    layout.apply_x = std::max(buttons, content_width - button_width(apply, primary_look(palette)));
+    layout.message_left = buttons + 10.0f;
+    layout.message_right = layout.apply_x - 10.0f;
+    if (!app.status_text.empty()) {
+        ImGui::PushFont(fonts().mono);
+        const float room = std::max(1.0f, layout.message_right - layout.message_left);
+        const char* text = app.status_text.c_str();
+        layout.message_height =
+            ImGui::CalcTextSize(text, text + app.status_text.size(), false, room).y;
+        ImGui::PopFont();
+    }
+    layout.row_height = std::max(kButtonHeight, layout.message_height);
+    return layout;
+}
+
+float status_height(const SelectorApp& app, const Palette& palette, float panel_width) {
+    const float content = panel_width - ImGui::GetStyle().WindowPadding.x * 2.0f;
     return ImGui::GetStyle().WindowPadding.y * 2.0f + 4.0f +
-           std::max(kButtonHeight, line_height(fonts().mono)) + 4.0f;
+           status_layout(app, palette, content).row_height + 4.0f;
 }
 
 // A panel: a fixed, undecorated window over part of the viewport.
-bool begin_panel(const char* id, ImVec2 pos, ImVec2 size) {
+bool begin_panel(const char* id, ImVec2 pos, ImVec2 size, bool wheel_scrolls = false) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    constexpr ImGuiWindowFlags flags =
-        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoSavedSettings |
+                             ImGuiWindowFlags_NoBringToFrontOnFocus;
+    if (!wheel_scrolls) flags |= ImGuiWindowFlags_NoScrollWithMouse;
     return ImGui::Begin(id, nullptr, flags);
 }
 
+// The first character of a label, folded to lower case for ASCII letters.
+unsigned int first_character(std::string_view text) {
+    if (text.empty()) return 0;
+    unsigned int c = 0;
+    ImTextCharFromUtf8(&c, text.data(), text.data() + text.size());
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    return c;
+}
+
 }  // namespace
+
+bool app_has_unapplied_picks(const SelectorApp& app) {
+    for (std::size_t i = 0; i < kCategoryCount; ++i) {
+        if (pick_unapplied(app, i)) return true;
+    }
+    return false;
+}
+
+bool pick_unapplied(const SelectorApp& app, std::size_t index) {
+    // An empty pick is the built-in default (the browser's system default row), as Apply
+    // counts it.
+    const std::string_view builtin = builtin_default(kAllCategories[index]);
+    const auto normal = [&](const std::string& id) {
+        return id.empty() ? std::string(builtin) : id;
+    };
+    return normal(app.pending[index]) != normal(app.applied[index]);
+}
+
+void move_focus(int step) { focus.step += step > 0 ? 1 : -1; }
 
 // ---- draw_header ----------------------------------------------------------------------------
 
 void draw_header(SelectorApp& /*app*/, const Palette& palette) {
     const ScreenFonts f = fonts();
+    const Color panel = panel_colour(palette);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     space(8.0f);
     ImGui::PushFont(f.title);
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(palette.accent));
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(palette.accent, panel, {palette.fg})));
     ImGui::TextUnformatted(localized(kTitle).data());
     ImGui::PopStyleColor();
     ImGui::PopFont();
     space(2.0f);
-    // Worked out every frame, so it follows the environment of the process.
-    const std::string line = std::string(localized(kStateLabel)) + ": " + defaults_json_path();
+    // Worked out every frame, so it follows the environment of the process. A path too long for
+    // the window ends in an ellipsis and shows whole on hover.
+    const std::string line = settings_line();
     ImGui::PushFont(f.mono_weak);
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
-    ImGui::PopStyleColor();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float right = at.x + ImGui::GetContentRegionAvail().x;
+    ImGui::Dummy(ImVec2(std::max(1.0f, right - at.x), line_height(f.mono_weak)));
+    const bool cut = draw_fitting_text(ImGui::GetWindowDrawList(), at, right, line,
+                                       readable_text(palette.muted, panel, {palette.fg}));
     ImGui::PopFont();
+    if (cut && ImGui::IsItemHovered()) whole_text_tooltip(line, palette);
     space(6.0f);
     ImGui::PopStyleVar();
 }
@@ -161,67 +325,210 @@ void draw_header(SelectorApp& /*app*/, const Palette& palette) {
 
 void draw_status_row(SelectorApp& app, const Palette& palette) {
     const ScreenFonts f = fonts();
+    const Color panel = panel_colour(palette);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     space(4.0f);
     const float row_y = ImGui::GetCursorPosY();
+    const float origin_x = ImGui::GetCursorPosX();
+    const StatusLayout layout =
+        status_layout(app, palette, ImGui::GetContentRegionAvail().x);
+    const float button_y = row_y + (layout.row_height - kButtonHeight) * 0.5f;
 
-    if (styled_button(localized(kRescan), "rescan", secondary_look(palette))) app.rebuild();
+    ImGui::SetCursorPosY(button_y);
+    if (styled_button(localized(kRescan), "rescan", secondary_look(palette), palette,
+                      kRescanFocus)) {
+        app.rebuild();
+    }
     ImGui::SameLine(0.0f, 6.0f);
     const std::string_view toggle = localized(app.show_all ? kOnlyInstalled : kShowAll);
-    if (styled_button(toggle, "show_all", secondary_look(palette))) {
+    if (styled_button(toggle, "show_all", secondary_look(palette), palette, kToggleFocus)) {
         app.show_all = !app.show_all;
         app.rebuild();
     }
-    ImGui::SameLine(0.0f, 0.0f);
-    const float free_left = ImGui::GetCursorScreenPos().x + ImGui::GetStyle().ItemSpacing.x;
 
-    // The rest of the row is laid out from the right edge: Apply, then the message before it.
-    const ButtonLook primary = primary_look(palette);
-    const std::string_view apply = localized(kApply);
-    const float apply_x = ImGui::GetWindowContentRegionMax().x - button_width(apply, primary);
-    ImGui::SetCursorPos(ImVec2(std::max(apply_x, ImGui::GetCursorPosX()), row_y));
-    const float apply_screen_x = ImGui::GetCursorScreenPos().x;
-    if (styled_button(apply, "apply", primary)) app.apply_choices();
+    // Apply at the right edge, emphasised while a pick waits for it: the mark before its text
+    // and a stronger outline.
+    ButtonLook primary = primary_look(palette);
+    const bool unapplied = app_has_unapplied_picks(app);
+    std::string apply(localized(kApply));
+    if (unapplied) {
+        apply = std::string(kUnappliedMark) + " " + apply;
+        primary.outline = readable_text(palette.fg, panel, {palette.bg});
+        primary.outline_width = 2.0f;
+    }
+    ImGui::SetCursorPos(ImVec2(origin_x + layout.apply_x, button_y));
+    if (styled_button(apply, "apply", primary, palette, kApplyFocus)) app.apply_choices();
 
-    // After the button, so the frame of an Apply click already shows its message.
+    // After the button, so the frame of an Apply click already shows its message. A message too
+    // long for the room left of Apply wraps onto as many lines as it needs; the panel grows.
     if (!app.status_text.empty()) {
         const char* text = app.status_text.c_str();
         const char* text_end = text + app.status_text.size();
         ImGui::PushFont(f.mono);
-        const ImVec2 size = ImGui::CalcTextSize(text, text_end);
-        const float right = apply_screen_x - 10.0f;
-        const float top = ImGui::GetWindowPos().y + row_y + (kButtonHeight - size.y) * 0.5f;
-        const ImVec2 min(std::max(free_left, right - size.x), top);
-        const ImVec2 max(right, top + size.y);
-        const Color colour = app.status_is_error ? palette.danger : palette.accent;
-        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(colour));
-        // A message wider than the space left is cut with an ellipsis; hovering shows it whole.
-        if (max.x > min.x) {
-            ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), min, max, max.x, max.x, text,
-                                      text_end, &size);
-        }
-        ImGui::PopStyleColor();
+        const float room = std::max(1.0f, layout.message_right - layout.message_left);
+        const ImVec2 size = ImGui::CalcTextSize(text, text_end, false, room);
+        const ImVec2 window = ImGui::GetWindowPos();
+        const float scroll_y = ImGui::GetScrollY();
+        // One line stands right beside Apply; wrapped lines start at the room's left edge.
+        const float left = size.x <= room && ImGui::CalcTextSize(text, text_end).x <= room
+                               ? layout.message_right - size.x
+                               : layout.message_left;
+        const ImVec2 at(window.x + origin_x + left,
+                        window.y + row_y - scroll_y + (layout.row_height - size.y) * 0.5f);
+        const Color colour = readable_text(app.status_is_error ? palette.danger : palette.accent,
+                                           panel, {palette.fg});
+        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at,
+                                            packed(colour), text, text_end, room);
         ImGui::PopFont();
-        if (right - free_left < size.x && ImGui::IsMouseHoveringRect(min, max)) {
-            ImGui::SetTooltip("%s", text);
-        }
     }
-    ImGui::SetCursorPosY(row_y + kButtonHeight);
+    ImGui::SetCursorPosY(row_y + layout.row_height);
     space(4.0f);
     ImGui::PopStyleVar();
 }
 
 // ---- draw_category_grid ---------------------------------------------------------------------
 
+namespace {
+
+// One picker: the face shows the pending choice's label, cut with an ellipsis when it does not
+// fit; the open list shows every option the same way, with the whole label on hover.
+void draw_picker(SelectorApp& app, Category category, const Palette& palette,
+                 const ImVec2 item_spacing) {
+    const std::size_t index = category_index(category);
+    const Color panel = panel_colour(palette);
+    const Color face_fill = over(palette.surface, panel);
+    const Color face_hover = over(palette.surface_alt, panel);
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::SetNextItemWidth(width);
+    std::string pending = app.pending[index];
+    const std::string face = app.selected_text(category);
+    const std::string id = "###" + std::string(category_key(category));
+    // The drop-down list keeps the style's spacing between its entries.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, item_spacing);
+    ImGui::PushStyleColor(ImGuiCol_NavHighlight,
+                          to_imgui(focus_ring_colour(palette, palette.surface, panel)));
+    ImDrawList* grid_list = ImGui::GetWindowDrawList();
+    const ImVec2 face_min = ImGui::GetCursorScreenPos();
+    const float frame = ImGui::GetFrameHeight();
+    focus_point(int(index), ImGui::GetID(id.c_str()), ImVec2(width, frame));
+    // The arrow is drawn in the text colour: readable on the face's fill too.
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(palette.fg, face_fill, {palette.bg})));
+    const bool open = ImGui::BeginCombo(id.c_str(), "");
+    ImGui::PopStyleColor(2);
+    const bool face_hovered = ImGui::IsItemHovered();
+    // ImGui would hide whatever follows "##" in a text it takes as a label, and program names
+    // come from the user's desktop entries: the face and the entries are drawn as plain text
+    // over their widgets.
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const Color face_text =
+        readable_text(palette.fg, face_hovered ? face_hover : face_fill, {palette.bg});
+    grid_list->PushClipRect(face_min, ImVec2(face_min.x + width, face_min.y + frame), true);
+    const bool face_cut =
+        draw_fitting_text(grid_list, ImVec2(face_min.x + padding.x, face_min.y + padding.y),
+                          face_min.x + width - frame - padding.x, face, face_text);
+    grid_list->PopClipRect();
+    if (face_cut && face_hovered && !open) whole_text_tooltip(face, palette);
+
+    if (open) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ImGuiWindow* list = ImGui::GetCurrentWindow();
+        const auto& options = app.options[index];
+        const int count = int(options.size());
+        // Where the keyboard is in the list, and where a key sends it.
+        int current = -1;
+        for (int row = 0; row < count && g.NavWindow == list; ++row) {
+            ImGui::PushID(row);
+            if (ImGui::GetID("##entry") == g.NavId) current = row;
+            ImGui::PopID();
+        }
+        int target = -1;
+        if (count > 0 && g.NavWindow == list) {
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Home), false)) target = 0;
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_End), false)) target = count - 1;
+            for (const ImWchar typed : g.IO.InputQueueCharacters) {
+                unsigned int wanted = typed;
+                if (wanted >= 'A' && wanted <= 'Z') wanted += 'a' - 'A';
+                if (wanted <= ' ') continue;
+                const int from = target >= 0 ? target : current;
+                for (int step = 1; step <= count; ++step) {
+                    const int row = ((from < 0 ? -1 : from) + step) % count;
+                    if (first_character(options[std::size_t(row)].label) == wanted) {
+                        target = row;
+                        break;
+                    }
+                }
+            }
+        }
+        ImGui::PushStyleColor(ImGuiCol_NavHighlight,
+                              to_imgui(focus_ring_colour(palette, palette.accent, palette.bg)));
+        bool focused = false;
+        for (int row = 0; row < count; ++row) {
+            const OptionRow& option = options[std::size_t(row)];
+            const bool selected = option.id == pending;
+            ImGui::PushID(row);
+            const ImGuiID entry_id = ImGui::GetID("##entry");
+            if (row == target) {
+                ImGui::SetFocusID(entry_id, list);
+                g.NavDisableHighlight = false;
+                g.NavDisableMouseHover = true;
+            }
+            const bool clicked = ImGui::Selectable("##entry", selected);
+            if (row == target) ImGui::SetScrollHereY(0.5f);
+            const bool hovered = ImGui::IsItemHovered();
+            const bool held = ImGui::IsItemActive() && hovered;
+            // The fill the entry has now, as the selectable draws it.
+            Color fill = palette.bg;
+            if (held) {
+                fill = palette.accent;
+            } else if (hovered) {
+                fill = palette.surface_alt;
+            } else if (selected) {
+                fill = palette.accent;
+            }
+            fill = over(fill, palette.bg);
+            const Color preferred = fill == over(palette.accent, palette.bg) ? palette.bg : palette.fg;
+            const Color other = preferred == palette.bg ? palette.fg : palette.bg;
+            // The entry's box reaches half the item spacing beyond its text.
+            const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+            const ImVec2 min = ImGui::GetItemRectMin();
+            const ImVec2 max = ImGui::GetItemRectMax();
+            ImDrawList* draw = ImGui::GetWindowDrawList();
+            draw->PushClipRect(min, max, true);
+            const bool cut = draw_fitting_text(
+                draw,
+                ImVec2(min.x + std::floor(spacing.x * 0.5f), min.y + std::floor(spacing.y * 0.5f)),
+                max.x - std::floor(spacing.x * 0.5f), option.label,
+                readable_text(preferred, fill, {other}));
+            draw->PopClipRect();
+            const bool keyboard_here = g.NavId == entry_id && !g.NavDisableHighlight;
+            if (cut && (hovered || keyboard_here)) whole_text_tooltip(option.label, palette);
+            if (clicked && option.id != pending) pending = option.id;
+            // The list opens at the first selected entry, the one its face shows.
+            if (selected && !focused) {
+                ImGui::SetItemDefaultFocus();
+                focused = true;
+            }
+            ImGui::PopID();
+        }
+        ImGui::PopStyleColor();
+        ImGui::EndCombo();
+    }
+    ImGui::PopStyleVar();
+    app.pending[index] = pending;
+}
+
+}  // namespace
+
 void draw_category_grid(SelectorApp& app, const Palette& palette) {
     const ScreenFonts f = fonts();
     const Lang lang = current_lang();
+    const Color panel = panel_colour(palette);
     const ImVec2 item_spacing = ImGui::GetStyle().ItemSpacing;
     // Vertical scrolling only; it fills the central panel whatever the grid's size.
     if (ImGui::BeginChild("scroll", ImVec2(0.0f, 0.0f), false)) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
         space(4.0f);
-        float name_width = kGridMinColumnWidth;
+        float name_width = 0.0f;
         ImGui::PushFont(f.name);
         for (Category category : kAllCategories) {
             const std::string_view label = category_label(category, lang);
@@ -229,14 +536,16 @@ void draw_category_grid(SelectorApp& app, const Palette& palette) {
                                   ImGui::CalcTextSize(label.data(), label.data() + label.size()).x);
         }
         ImGui::PopFont();
+        name_width = std::max(kGridMinColumnWidth, kMarkWidth + name_width);
+        const Color name_colour = readable_text(palette.accent, panel, {palette.fg});
 
         // Cell padding is half the spacing between cells: ImGui pads both sides of each cell.
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding,
                             ImVec2(kGridSpacingX * 0.5f, kGridSpacingY * 0.5f));
+        // The picker column takes the width the name column leaves.
         if (ImGui::BeginTable("category_grid", 2, ImGuiTableFlags_SizingFixedFit)) {
             ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed, name_width);
-            ImGui::TableSetupColumn("picker", ImGuiTableColumnFlags_WidthFixed,
-                                    std::max(kGridMinColumnWidth, kPickerWidth));
+            ImGui::TableSetupColumn("picker", ImGuiTableColumnFlags_WidthStretch);
             for (Category category : kAllCategories) {
                 const std::size_t index = category_index(category);
                 // The minimum row height counts the cell padding above and below the line.
@@ -247,7 +556,12 @@ void draw_category_grid(SelectorApp& app, const Palette& palette) {
                 ImGui::PushFont(f.name);
                 ImGui::SetCursorPosY(ImGui::GetCursorPosY() +
                                      (kCategoryLineHeight - line_height(f.name)) * 0.5f);
-                ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(palette.accent));
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                if (pick_unapplied(app, index)) {
+                    ImGui::GetWindowDrawList()->AddText(at, packed(name_colour), kUnappliedMark);
+                }
+                ImGui::SetCursorScreenPos(ImVec2(at.x + kMarkWidth, at.y));
+                ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(name_colour));
                 ImGui::TextUnformatted(label.data(), label.data() + label.size());
                 ImGui::PopStyleColor();
                 ImGui::PopFont();
@@ -255,48 +569,7 @@ void draw_category_grid(SelectorApp& app, const Palette& palette) {
                 ImGui::TableNextColumn();
                 ImGui::SetCursorPosY(ImGui::GetCursorPosY() +
                                      (kCategoryLineHeight - ImGui::GetFrameHeight()) * 0.5f);
-                ImGui::SetNextItemWidth(kPickerWidth);
-                std::string pending = app.pending[index];
-                const std::string face = app.selected_text(category);
-                const std::string id = "###" + std::string(category_key(category));
-                // The drop-down list keeps the style's spacing between its entries.
-                ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, item_spacing);
-                // ImGui would hide whatever follows "##" in a text it takes as a label, and
-                // program names come from the user's desktop entries: the face and the entries
-                // are drawn as plain text over their widgets.
-                ImDrawList* grid_list = ImGui::GetWindowDrawList();
-                const ImVec2 face_min = ImGui::GetCursorScreenPos();
-                const bool open = ImGui::BeginCombo(id.c_str(), "");
-                draw_plain_text(grid_list, face_min,
-                                ImVec2(face_min.x + kPickerWidth - ImGui::GetFrameHeight(),
-                                       face_min.y + ImGui::GetFrameHeight()),
-                                ImGui::GetStyle().FramePadding, face);
-                if (open) {
-                    const auto& options = app.options[index];
-                    bool focused = false;
-                    for (std::size_t row = 0; row < options.size(); ++row) {
-                        const bool selected = options[row].id == pending;
-                        ImGui::PushID(static_cast<int>(row));
-                        const bool clicked = ImGui::Selectable("##entry", selected);
-                        // The entry's box reaches half the item spacing beyond its text.
-                        const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
-                        draw_plain_text(
-                            ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(),
-                            ImGui::GetItemRectMax(),
-                            ImVec2(std::floor(spacing.x * 0.5f), std::floor(spacing.y * 0.5f)),
-                            options[row].label);
-                        if (clicked && options[row].id != pending) pending = options[row].id;
-                        // The list opens at the first selected entry, the one its face shows.
-                        if (selected && !focused) {
-                            ImGui::SetItemDefaultFocus();
-                            focused = true;
-                        }
-                        ImGui::PopID();
-                    }
-                    ImGui::EndCombo();
-                }
-                ImGui::PopStyleVar();
-                app.pending[index] = pending;
+                draw_picker(app, category, palette, item_spacing);
             }
             ImGui::EndTable();
         }
@@ -312,19 +585,27 @@ void draw_category_grid(SelectorApp& app, const Palette& palette) {
 void selector_frame(SelectorApp& app) {
     refresh_theme(app.theme, ImGui::GetStyle());
     const Palette palette = app.theme.palette;
+    plan_focus();
 
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 origin = viewport->WorkPos;
     const float width = viewport->WorkSize.x;
     const float header = header_height();
-    const float status = status_height();
+    // The status row grows with a long message, but leaves the grid two rows at least; beyond
+    // that the message scrolls with the wheel.
+    const float pitch = kCategoryLineHeight + kGridSpacingY;
+    const float status_limit = std::max(0.0f, viewport->WorkSize.y - header - 2.0f * pitch -
+                                                  ImGui::GetStyle().WindowPadding.y * 2.0f);
+    const float status_wanted = status_height(app, palette, width);
+    const float status = std::max(std::min(status_wanted, status_limit),
+                                  std::min(status_wanted, kButtonHeight + 16.0f));
     const float central = std::max(0.0f, viewport->WorkSize.y - header - status);
 
     // The edge panels are laid out before the central one, which takes the space between.
     if (begin_panel("header", origin, ImVec2(width, header))) draw_header(app, palette);
     ImGui::End();
     if (begin_panel("status", ImVec2(origin.x, origin.y + viewport->WorkSize.y - status),
-                    ImVec2(width, status))) {
+                    ImVec2(width, status), status < status_wanted)) {
         draw_status_row(app, palette);
     }
     ImGui::End();
@@ -332,6 +613,28 @@ void selector_frame(SelectorApp& app) {
         draw_category_grid(app, palette);
     }
     ImGui::End();
+}
+
+// ---- characters -----------------------------------------------------------------------------
+
+bool collect_screen_characters(const SelectorApp& app, CharacterSet& characters) {
+    bool added = false;
+    for (const TextPair* text : {&kTitle, &kStateLabel, &kRescan, &kShowAll, &kOnlyInstalled,
+                                 &kApply}) {
+        added |= characters.add_text(localized(*text));
+    }
+    added |= characters.add_text(kUnappliedMark);
+    added |= characters.add_text(settings_line());
+    const Lang lang = current_lang();
+    for (Category category : kAllCategories) {
+        added |= characters.add_text(category_label(category, lang));
+        added |= characters.add_text(app.selected_text(category));
+        for (const OptionRow& option : app.options[category_index(category)]) {
+            added |= characters.add_text(option.label);
+        }
+    }
+    added |= characters.add_text(app.status_text);
+    return added;
 }
 
 }  // namespace vorlen

@@ -13,14 +13,23 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <imgui_internal.h>
+
+#include <algorithm>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <exception>
 #include <string_view>
 
+#include "gui/display_scale.h"
 #include "gui/fonts.h"
+#include "gui/keyboard.h"
 #include "gui/screen.h"
 #include "gui/selector_app.h"
+#include "gui/window_icon.h"
 
 namespace vorlen {
 
@@ -84,6 +93,48 @@ std::string sdl_error(std::string_view what) {
 
 // ---- Window ---------------------------------------------------------------------------------
 
+Key key_of(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_TAB:
+        case SDLK_KP_TAB:
+            return Key::tab;
+        case SDLK_ESCAPE:
+            return Key::escape;
+        case SDLK_q:
+            return Key::q;
+        case SDLK_w:
+            return Key::w;
+        default:
+            return Key::other;
+    }
+}
+
+// A fingerprint of a frame's draw data: the vertices, indices and commands of every list and
+// the size they are drawn at. Equal fingerprints draw equal pixels.
+std::uint64_t fingerprint(const ImDrawData& data) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&](const void* bytes, std::size_t size) {
+        const std::string_view view(static_cast<const char*>(bytes), size);
+        hash = (hash ^ std::hash<std::string_view>{}(view)) * 1099511628211ull;
+    };
+    const float sizes[] = {data.DisplayPos.x, data.DisplayPos.y, data.DisplaySize.x,
+                           data.DisplaySize.y, data.FramebufferScale.x, data.FramebufferScale.y};
+    mix(sizes, sizeof sizes);
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList* list = data.CmdLists[n];
+        mix(list->VtxBuffer.Data, std::size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        mix(list->IdxBuffer.Data, std::size_t(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            const std::uintptr_t fields[] = {
+                std::uintptr_t(cmd.TextureId), cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount,
+                std::uintptr_t(reinterpret_cast<const void*>(cmd.UserCallback))};
+            mix(fields, sizeof fields);
+            mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+        }
+    }
+    return hash;
+}
+
 class Window {
   public:
     Window() = default;
@@ -123,12 +174,21 @@ class Window {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        constexpr Uint32 flags =
-            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        // Hidden until it has its scaled size, so it maps once at the size it keeps.
+        constexpr Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                 SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                    kInitialWidth, kInitialHeight, flags);
         if (window_ == nullptr) return sdl_error("cannot open the window");
-        SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+        // On X11 the window's size is in pixels: it is scaled here, and the layout in points is
+        // mapped onto it in every frame. Wayland scales the window itself.
+        ui_scale_ = x11_interface_scale(window_);
+        const auto scaled = [&](int points) { return int(std::lround(float(points) * ui_scale_)); };
+        SDL_SetWindowMinimumSize(window_, scaled(kMinimumWidth), scaled(kMinimumHeight));
+        if (ui_scale_ != 1.0f) {
+            SDL_SetWindowSize(window_, scaled(kInitialWidth), scaled(kInitialHeight));
+        }
+        set_window_icon(window_);
         context_ = SDL_GL_CreateContext(window_);
         if (context_ == nullptr) return sdl_error("cannot create the OpenGL context");
         if (SDL_GL_MakeCurrent(window_, context_) != 0) {
@@ -141,65 +201,129 @@ class Window {
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // nothing of the window is remembered between runs
         io.LogFilename = nullptr;
-        // Tab, the arrow keys, Enter and Escape move between and work the widgets.
+        // The arrow keys, Enter, Space and Escape work the widgets; Tab is ours (keyboard.h).
         io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
         if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_)) return "cannot start ImGui for SDL";
         sdl_backend_ = true;
         if (!ImGui_ImplOpenGL3_Init("#version 150")) return "cannot start ImGui for OpenGL";
         opengl_backend_ = true;
-        font_files_ = find_font_files();
-        update_fonts();
+        characters_ = base_characters();
+        SDL_ShowWindow(window_);
         return std::nullopt;
     }
 
-    // Rasterises the fonts again when the output's scale changed (and the first time), so text
-    // stays sharp on a HiDPI output while the layout stays in logical points.
-    void update_fonts() {
+    // Rasterises the fonts again when the output's scale changed, when the screen is about to
+    // show characters the atlas lacks, and the first time, so text stays sharp on a HiDPI
+    // output while the layout stays in logical points.
+    void update_fonts(const SelectorApp& app) {
         int window_width = 0, window_height = 0, drawable_width = 0, drawable_height = 0;
         SDL_GetWindowSize(window_, &window_width, &window_height);
         SDL_GL_GetDrawableSize(window_, &drawable_width, &drawable_height);
         float scale = window_width > 0 ? float(drawable_width) / float(window_width) : 1.0f;
         if (scale <= 0.0f) scale = 1.0f;
-        if (scale == font_scale_) return;
+        scale *= ui_scale_;
+        const bool new_characters = collect_screen_characters(app, characters_);
+        if (scale == font_scale_ && !new_characters && font_files_) return;
+        if (new_characters || !font_files_) font_files_ = find_font_files(characters_);
         font_scale_ = scale;
         ImGuiIO& io = ImGui::GetIO();
-        // All of the renderer's objects go: creating them again makes a new shader program and
-        // buffers, which would otherwise pile up at every change of scale.
-        ImGui_ImplOpenGL3_DestroyDeviceObjects();
-        load_screen_fonts(*io.Fonts, font_files_, scale);
+        // Only the font texture is replaced; the shader program and buffers, made once with the
+        // first atlas, stay. (Making them again while frames are drawn left the renderer in an
+        // invalid state; making them before the first atlas would build an atlas of ImGui's own
+        // font.)
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        load_screen_fonts(*io.Fonts, *font_files_, scale, characters_);
         io.FontGlobalScale = 1.0f / scale;
-        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        if (device_objects_) {
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        } else {
+            device_objects_ = ImGui_ImplOpenGL3_CreateDeviceObjects();
+        }
         // The glyphs live on in the fonts and the pixels in the texture: free the copies.
         io.Fonts->ClearTexData();
         io.Fonts->ClearInputData();
+        redraw_ = true;
     }
 
     // Passes one event to ImGui; false when it asks the window to close.
     bool handle(const SDL_Event& event) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            const Uint16 mods = event.key.keysym.mod;
+            const bool list_open = !ImGui::GetCurrentContext()->OpenPopupStack.empty();
+            switch (key_action(key_of(event.key.keysym.sym), event.type == SDL_KEYDOWN,
+                               (mods & KMOD_CTRL) != 0, (mods & KMOD_SHIFT) != 0, list_open)) {
+                case KeyAction::pass:
+                    break;
+                case KeyAction::swallow:
+                    return true;
+                case KeyAction::focus_next:
+                    move_focus(+1);
+                    return true;
+                case KeyAction::focus_previous:
+                    move_focus(-1);
+                    return true;
+                case KeyAction::close_window:
+                    return false;
+            }
+        }
+        if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    redraw_ = true;  // the window's pixels are not ours to keep
+                    break;
+                default:
+                    break;
+            }
+        }
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) return false;
         return !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
                  event.window.windowID == SDL_GetWindowID(window_));
     }
 
+    // The shortest time between two frames: one display refresh, 60 a second when the display
+    // does not say.
+    Uint64 frame_interval_ms() const {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        int rate = 0;
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
+        if (rate <= 0) rate = 60;
+        return Uint64(std::max(1, 1000 / rate));
+    }
+
     void draw(SelectorApp& app) {
-        update_fonts();
+        update_fonts(app);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        // The layout is in points: the window's pixels are the interface scale times as many.
+        if (ui_scale_ != 1.0f) {
+            io.DisplaySize = ImVec2(io.DisplaySize.x / ui_scale_, io.DisplaySize.y / ui_scale_);
+            io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * ui_scale_,
+                                                io.DisplayFramebufferScale.y * ui_scale_);
+            if (ImGui::IsMousePosValid(&io.MousePos)) {
+                io.MousePos = ImVec2(io.MousePos.x / ui_scale_, io.MousePos.y / ui_scale_);
+            }
+        }
         // ImGui 1.86 activates with Space only; Enter works the focused button or picker too.
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         if (keys[SDL_SCANCODE_RETURN] != 0 || keys[SDL_SCANCODE_KP_ENTER] != 0) {
-            ImGui::GetIO().NavInputs[ImGuiNavInput_Activate] = 1.0f;
+            io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
         }
         ImGui::NewFrame();
         selector_frame(app);
         ImGui::Render();
-        // The grid's panel takes the keyboard from the start, so Tab reaches the pickers
-        // without a click first.
-        if (!focused_) {
-            ImGui::SetWindowFocus("central");
-            focused_ = true;
-        }
+        // A frame that would put the same pixels on screen is not handed to OpenGL: under
+        // software rendering that is most of a frame's cost, and a pointer moving inside one
+        // widget changes nothing.
+        const std::uint64_t print = fingerprint(*ImGui::GetDrawData());
+        if (!redraw_ && print == last_fingerprint_) return;
+        redraw_ = false;
+        last_fingerprint_ = print;
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
         glViewport(0, 0, width, height);
@@ -213,9 +337,13 @@ class Window {
     bool sdl_ = false, imgui_ = false, sdl_backend_ = false, opengl_backend_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    FontFiles font_files_;
+    float ui_scale_ = 1.0f;
+    std::optional<FontFiles> font_files_;
+    CharacterSet characters_;
     float font_scale_ = 0.0f;
-    bool focused_ = false;
+    bool device_objects_ = false;
+    bool redraw_ = true;
+    std::uint64_t last_fingerprint_ = 0;
 };
 
 // Frames drawn after each batch of events: ImGui counts a click on the frame after the press,
@@ -247,10 +375,15 @@ std::optional<std::string> run_window() {
     if (auto error = window.open()) return error;
     // The creation hook: the model exists from here until the window closes.
     SelectorApp app = SelectorApp::create();
+    const Uint64 interval = window.frame_interval_ms();
 
     // The loop sleeps in SDL_WaitEvent and never draws on its own: an idle window costs nothing.
+    // Every pending event is taken before a frame (up to a press or release, which a frame must
+    // see on its own), and frames are at least one display refresh apart: a stream of pointer
+    // motion costs at most one frame per refresh, however fast it comes.
     int frames_left = kFramesPerBatch;
     bool open = true;
+    Uint64 last_frame = 0;
     // Takes one event; true when a frame must see it before the next event is taken.
     const auto take = [&](const SDL_Event& event) {
         open = window.handle(event);
@@ -259,13 +392,24 @@ std::optional<std::string> run_window() {
     };
     while (open) {
         SDL_Event event;
-        bool draw_now = false;
+        bool batch_ends = false;
         if (frames_left == 0) {
             if (SDL_WaitEvent(&event) == 0) return sdl_error("cannot wait for events");
-            draw_now = take(event);
+            batch_ends = take(event);
         }
-        while (open && !draw_now && SDL_PollEvent(&event) != 0) draw_now = take(event);
+        while (open && !batch_ends && SDL_PollEvent(&event) != 0) batch_ends = take(event);
+        // Until the next refresh is due, events that arrive meanwhile join this frame.
+        for (Uint64 now = SDL_GetTicks64(); open && last_frame != 0 && now < last_frame + interval;
+             now = SDL_GetTicks64()) {
+            const int wait = int(last_frame + interval - now);
+            if (batch_ends) {
+                SDL_Delay(Uint32(wait));
+            } else if (SDL_WaitEventTimeout(&event, wait) != 0) {
+                batch_ends = take(event);
+            }
+        }
         if (!open) break;
+        last_frame = SDL_GetTicks64();
         window.draw(app);
         --frames_left;
     }

@@ -119,6 +119,12 @@ int run_cli(std::span<const std::string> args, std::string_view invoked, std::os
     // Command words match exactly, byte for byte: no trimming, folding or abbreviations.
     const std::string& word = args.front();
     const std::span<const std::string> rest = args.subspan(1);
+    // No category is called "--help": asked of a command that takes one, it gets the usage.
+    if ((word == "list" || word == "get" || word == "set" || word == "check") && !rest.empty() &&
+        (rest.front() == "--help" || rest.front() == "-h")) {
+        out << short_help_text(invoked);
+        return 0;
+    }
     if (word == "list") return cmd_list(rest, out, err);
     if (word == "get") return cmd_get(rest, out, err);
     if (word == "set") return cmd_set(rest, out, err);

@@ -16,6 +16,7 @@ namespace vorlen {
 namespace {
 
 constexpr std::size_t kIdField = 20;
+constexpr std::string_view kIdsOption = "--ids";
 
 // " *" marks the effective default (byte equality), then the id in a 20-column field, the
 // name, the terminal tag and the desktop suffix.
@@ -33,9 +34,35 @@ void write_option(std::ostream& out, const InstalledApp& app, std::string_view e
     out << line;
 }
 
+// `list --ids [category]`, the form for completions and scripts: the installed ids of the
+// category one a line, or "key<TAB>id" for every category; nothing else.
+int write_ids(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+    std::vector<Category> chosen(kAllCategories.begin(), kAllCategories.end());
+    if (!words.empty()) {
+        const std::optional<Category> category = parse_category(words.front());
+        if (!category) {
+            write_unknown_category(err, words.front());
+            return 2;
+        }
+        chosen.assign(1, *category);
+    }
+    const bool with_keys = words.empty();
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    std::string text;
+    for (Category category : chosen) {
+        for (const InstalledApp& app : installed_apps(category, entries)) {
+            if (with_keys) text.append(category_key(category)).push_back('\t');
+            text.append(app.id).push_back('\n');
+        }
+    }
+    out << text;
+    return 0;
+}
+
 }  // namespace
 
 int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+    if (!words.empty() && words.front() == kIdsOption) return write_ids(words.subspan(1), out, err);
     std::vector<Category> chosen(kAllCategories.begin(), kAllCategories.end());
     if (!words.empty()) {
         const std::optional<Category> category = parse_category(words.front());

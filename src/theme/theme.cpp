@@ -18,11 +18,8 @@
 
 #include "catalog/unicode.h"
 #include "paths/file_io.h"
+#include "paths/install_layout.h"
 #include "paths/paths.h"
-
-#ifndef VORLEN_RESOURCES_DIR
-#error "VORLEN_RESOURCES_DIR must name the folder of the built-in stylesheets"
-#endif
 
 namespace vorlen {
 namespace {
@@ -334,7 +331,7 @@ Palette fallback_palette() {
     palette.accent = premultiply({53, 144, 189, 255});
     palette.border = premultiply({53, 144, 189, 71});
     palette.focus = premultiply({53, 144, 189, 191});
-    palette.danger = premultiply({209, 23, 79, 255});
+    palette.danger = premultiply({235, 69, 114, 255});
     palette.light = false;
     return palette;
 }
@@ -368,7 +365,11 @@ void read_stylesheet(const std::string& path, ColorTable& table, std::vector<std
 // ---------------------------------------------------------------------------------------------
 // theme state
 
-ThemeState load_theme() { return load_theme(std::string(kSystemFolder), VORLEN_RESOURCES_DIR); }
+// The built-in stylesheets are found relative to the installed program, or in the source tree when
+// it runs from its build folder.
+ThemeState load_theme() {
+    return load_theme(std::string(kSystemFolder), built_in_resources_folder());
+}
 
 ThemeState load_theme(const std::string& system_folder, const std::string& resources_folder) {
     ThemeState theme;

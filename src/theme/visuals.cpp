@@ -17,12 +17,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vorlen {
 namespace {
 
 constexpr std::array kStyleMapping{
     StyleSlot{ImGuiCol_Text, &Palette::fg, "text of every widget and label"},
+    StyleSlot{ImGuiCol_TextDisabled, &Palette::muted, "weak text: the settings path line"},
     StyleSlot{ImGuiCol_CheckMark, &Palette::fg, "foreground of widgets at rest: check marks"},
 
     StyleSlot{ImGuiCol_MenuBarBg, &Palette::bg, "non-interactive background: menu bars"},
@@ -84,6 +86,72 @@ void apply_palette(const Palette& palette, ImGuiStyle& style) {
 void refresh_theme(ThemeState& theme, ImGuiStyle& style) {
     if (theme_changed(theme)) reload_palette(theme);
     apply_palette(theme.palette, style);
+}
+
+Color over(Color top, Color bottom) {
+    const auto channel = [&](std::uint8_t t, std::uint8_t b) {
+        return static_cast<std::uint8_t>(
+            std::min(255, t + (b * (255 - top.a) + 127) / 255));
+    };
+    return {channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b), 255};
+}
+
+namespace {
+
+double relative_luminance(Color colour) {
+    const auto linear = [](std::uint8_t value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+}
+
+}  // namespace
+
+double contrast_ratio(Color a, Color b) {
+    const double la = relative_luminance(a), lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+
+constexpr Color kBlack{0, 0, 0, 255};
+constexpr Color kWhite{255, 255, 255, 255};
+
+// The first colour that keeps the contrast against every background, else black or white.
+Color first_contrasting(std::initializer_list<Color> candidates,
+                        std::initializer_list<Color> backgrounds, double wanted) {
+    const auto worst = [&](Color candidate) {
+        double lowest = 21.0;
+        for (Color background : backgrounds) {
+            lowest = std::min(lowest, contrast_ratio(over(candidate, background), background));
+        }
+        return lowest;
+    };
+    for (Color candidate : candidates) {
+        if (worst(candidate) >= wanted) return candidate;
+    }
+    return worst(kBlack) >= worst(kWhite) ? kBlack : kWhite;
+}
+
+}  // namespace
+
+Color readable_text(Color preferred, Color background, std::initializer_list<Color> others) {
+    const auto passes = [&](Color text) {
+        return contrast_ratio(over(text, background), background) >= kTextContrast;
+    };
+    if (passes(preferred)) return preferred;
+    for (Color other : others) {
+        if (passes(other)) return other;
+    }
+    return first_contrasting({}, {background}, kTextContrast);
+}
+
+Color panel_colour(const Palette& palette) { return over(palette.bg_alpha, kBlack); }
+
+Color focus_ring_colour(const Palette& palette, Color fill, Color panel) {
+    return first_contrasting({palette.focus, palette.fg, palette.accent, palette.bg},
+                             {over(fill, panel), panel}, kFocusRingContrast);
 }
 
 }  // namespace vorlen

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include <initializer_list>
 #include <span>
 
 #include "theme/theme.h"
@@ -34,5 +35,32 @@ void apply_palette(const Palette& palette, ImGuiStyle& style);
 
 // Reloads the palette when a watched stylesheet changed, then applies it to the style.
 void refresh_theme(ThemeState& theme, ImGuiStyle& style);
+
+// ---- readable colours -----------------------------------------------------------------------
+
+// Contrast the selector keeps: text against what it is drawn on, and the focus ring against the
+// widget it surrounds and the panel it is drawn on.
+inline constexpr double kTextContrast = 4.5;
+inline constexpr double kFocusRingContrast = 3.0;
+
+// The colour seen where a premultiplied colour is drawn over an opaque one.
+Color over(Color premultiplied, Color opaque);
+// The contrast ratio of two opaque colours, from 1 (equal) to 21 (black and white), from their
+// relative luminance in sRGB.
+double contrast_ratio(Color a, Color b);
+
+// The text colour to draw on an opaque background: the preferred colour when it keeps
+// kTextContrast, else the first of the others that does, else black or white, whichever
+// contrasts more. Colours are premultiplied; a translucent one is taken as seen on the
+// background.
+Color readable_text(Color preferred, Color background, std::initializer_list<Color> others = {});
+
+// What the selector's panels show: the panel fill over the black the window is cleared to.
+Color panel_colour(const Palette& palette);
+
+// The focus ring around a widget filled with `fill` on a panel of `panel`: the palette's focus
+// colour when it keeps kFocusRingContrast against both, else the first of fg, accent and bg
+// that does, else black or white.
+Color focus_ring_colour(const Palette& palette, Color fill, Color panel);
 
 }  // namespace vorlen

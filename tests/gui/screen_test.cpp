@@ -32,7 +32,10 @@ class ScreenTest : public ::testing::Test {
     // The fonts are looked up and rasterised once for the whole suite.
     static void SetUpTestSuite() {
         atlas_ = new ImFontAtlas();
-        load_screen_fonts(*atlas_, find_font_files(), 1.0f);
+        CharacterSet characters = base_characters();
+        for (char32_t c = 0xA0; c < 0x180; ++c) characters.add(c);
+        characters.add_text("—–→…✓");
+        load_screen_fonts(*atlas_, find_font_files(characters), 1.0f, characters);
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
         atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -181,6 +184,10 @@ class ScreenTest : public ::testing::Test {
     static inline ImFontAtlas* atlas_ = nullptr;
 };
 
+ImU32 packed_colour(Color colour) { return ImGui::ColorConvertFloat4ToU32(to_imgui(colour)); }
+
+ScreenFonts fonts_of_atlas() { return screen_fonts(*ImGui::GetIO().Fonts); }
+
 // ImGui's built-in font lacks these; every font of the screen must draw them.
 TEST_F(ScreenTest, EveryFontHasTheDashesArrowEllipsisCheckMarkAndAccents) {
     const ScreenFonts fonts = screen_fonts(*atlas_);
@@ -227,7 +234,7 @@ TEST_F(ScreenTest, GridHasTheRowsAndColumnSizesOfTheLayout) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->ColumnsCount, 2);
     EXPECT_GE(table->Columns[0].WidthGiven, kGridMinColumnWidth);
-    EXPECT_GE(table->Columns[1].WidthGiven, kPickerWidth);
+    EXPECT_GE(table->Columns[1].WidthGiven, kGridMinColumnWidth);
     EXPECT_FLOAT_EQ(table->Columns[1].MinX - table->Columns[0].MaxX, 0.0f);
     const float pitch = kCategoryLineHeight + kGridSpacingY;
     EXPECT_FLOAT_EQ(table->OuterRect.GetHeight(), pitch * float(kCategoryCount));
@@ -362,6 +369,323 @@ TEST_F(ScreenTest, NamesWithDoubleHashesAreDrawnWhole) {
         EXPECT_EQ(drawn_with("Foo##Bar (foo)", open), drawn_with("FooxxBar (foo)", open));
         EXPECT_GT(drawn_with("FooxxBar (foo) and more", open), drawn_with("FooxxBar (foo)", open));
     }
+}
+
+}  // namespace
+}  // namespace vorlen
+
+namespace vorlen {
+namespace {
+
+// The id of an entry of an open list, as the list gives it.
+ImGuiID entry_id(const ImGuiWindow* list, int row) {
+    const ImGuiID seed = ImHashData(&row, sizeof row, list->ID);
+    return ImHashStr("##entry", 0, seed);
+}
+
+ImGuiWindow* open_list() {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    return g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;
+}
+
+// Whether a window's draw list holds a vertex at the top-left texture corner of the glyph.
+bool drew_glyph(const ImGuiWindow* window, const ImFont* font, ImWchar c) {
+    const ImFontGlyph* glyph = font->FindGlyphNoFallback(c);
+    if (glyph == nullptr || window == nullptr) return false;
+    return std::any_of(window->DrawList->VtxBuffer.begin(), window->DrawList->VtxBuffer.end(),
+                       [&](const ImDrawVert& v) { return v.uv.x == glyph->U0 && v.uv.y == glyph->V0; });
+}
+
+// ---- 1. every script ------------------------------------------------------------------------
+
+TEST_F(ScreenTest, AtlasHoldsTheCharactersShownWithFallbacksAndABoxForTheRest) {
+    CharacterSet wanted = base_characters();
+    wanted.add_text("Терминал Ωμέγα ملف ⠃⠗⠇ 山田 😀");
+    EXPECT_TRUE(wanted.contains(kReplacementCharacter));  // the emoji, beyond 16 bits
+    const FontFiles files = find_font_files(wanted);
+    // DejaVu Sans Mono has no Braille: another font supplies it.
+    EXPECT_FALSE(files.fallbacks.empty());
+    ImFontAtlas atlas;
+    load_screen_fonts(atlas, files, 1.0f, wanted);
+    ASSERT_NE(atlas.TexPixelsAlpha8, nullptr);
+    const ScreenFonts fonts = screen_fonts(atlas);
+    for (const ImFont* font : {fonts.body, fonts.body_strong, fonts.mono, fonts.mono_weak,
+                               fonts.title, fonts.name}) {
+        ASSERT_NE(font, nullptr);
+        for (ImWchar c : {ImWchar(0x0422), ImWchar(0x03A9), ImWchar(0x0645), ImWchar(0x2803),
+                          ImWchar('K')}) {
+            SCOPED_TRACE(int(c));
+            EXPECT_NE(font->FindGlyphNoFallback(c), nullptr);
+        }
+        // Only the characters asked for, not whole scripts.
+        EXPECT_LE(std::size_t(font->Glyphs.Size), wanted.size() + 2);
+        // What no font has is drawn as the box, never as "?".
+        EXPECT_EQ(font->FallbackChar, ImWchar(kReplacementCharacter));
+        const ImFontGlyph* cjk = font->FindGlyph(0x5C71);
+        EXPECT_TRUE(cjk->Codepoint == 0x5C71 || cjk->Codepoint == kReplacementCharacter);
+        EXPECT_NE(font->FindGlyph(0x1234)->Codepoint, ImWchar('?'));
+        // The box: solid edges, an empty middle, standing on the baseline.
+        const ImFontGlyph* box = font->FallbackGlyph;
+        const int x0 = int(std::lround(box->U0 * atlas.TexWidth));
+        const int y0 = int(std::lround(box->V0 * atlas.TexHeight));
+        const int x1 = int(std::lround(box->U1 * atlas.TexWidth));
+        const int y1 = int(std::lround(box->V1 * atlas.TexHeight));
+        const auto alpha = [&](int x, int y) { return atlas.TexPixelsAlpha8[y * atlas.TexWidth + x]; };
+        EXPECT_EQ(alpha(x0, y0), 0xFF);
+        EXPECT_EQ(alpha(x1 - 1, y1 - 1), 0xFF);
+        EXPECT_EQ(alpha((x0 + x1) / 2, (y0 + y1) / 2), 0x00);
+        EXPECT_LE(box->Y1, font->Ascent);
+    }
+}
+
+TEST_F(ScreenTest, UnderscoresAreSolidAndInsideTheLineInEveryFont) {
+    const ScreenFonts fonts = screen_fonts(*atlas_);
+    for (const ImFont* font : {fonts.body, fonts.body_strong, fonts.mono, fonts.mono_weak,
+                               fonts.title, fonts.name}) {
+        SCOPED_TRACE(font->FontSize);
+        const ImFontGlyph* glyph = font->FindGlyphNoFallback('_');
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_LE(glyph->Y1, font->FontSize);
+        EXPECT_GT(glyph->Y1, glyph->Y0);
+        int strongest = 0;
+        for (int y = int(std::lround(glyph->V0 * atlas_->TexHeight));
+             y < int(std::lround(glyph->V1 * atlas_->TexHeight)); ++y) {
+            const int x = int(std::lround((glyph->U0 + glyph->U1) * 0.5f * atlas_->TexWidth));
+            strongest = std::max(strongest, int(atlas_->TexPixelsAlpha8[y * atlas_->TexWidth + x]));
+        }
+        EXPECT_EQ(strongest, 0xFF);
+    }
+}
+
+TEST_F(ScreenTest, ScreenCharactersAreCollectedOnceAndNewNamesAskForMore) {
+    CharacterSet characters;
+    EXPECT_TRUE(collect_screen_characters(app(), characters));
+    EXPECT_FALSE(collect_screen_characters(app(), characters));
+    EXPECT_TRUE(characters.contains(U'—'));
+    // A rescan that brings a name in another script.
+    app().options[idx(Category::terminal)].push_back({"foot", "Ωμέγα (foot)"});
+    EXPECT_TRUE(collect_screen_characters(app(), characters));
+    EXPECT_TRUE(characters.contains(U'Ω'));
+    app().status_text = "text_editor: ✓";
+    EXPECT_TRUE(collect_screen_characters(app(), characters));
+    EXPECT_TRUE(characters.contains(U'✓'));
+}
+
+// ---- 2. keyboard ----------------------------------------------------------------------------
+
+// Keyboard navigation as the window sets it up; ImGui wants the space key mapped for it.
+void enable_keyboard() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = 100 + key;
+}
+
+TEST_F(ScreenTest, FocusStartsRingedOnTheFirstPickerAndTabGoesInReadingOrder) {
+    enable_keyboard();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    frame();
+    // The ring is in the very first frame.
+    const Palette& palette = app().theme.palette;
+    const ImU32 ring =
+        packed_colour(focus_ring_colour(palette, palette.surface, panel_colour(palette)));
+    const ImGuiWindow* scroll = grid()->OuterWindow;
+    EXPECT_TRUE(std::any_of(scroll->DrawList->VtxBuffer.begin(), scroll->DrawList->VtxBuffer.end(),
+                            [&](const ImDrawVert& v) { return v.col == ring; }));
+    EXPECT_FALSE(g.NavDisableHighlight);
+    const ImGuiID first = g.NavId;
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(g.NavWindow, scroll);
+
+    // Every picker top to bottom, then the buttons left to right, then round again.
+    float last_y = g.NavWindow->Pos.y + g.NavWindow->NavRectRel[0].Min.y;
+    for (std::size_t i = 1; i < kCategoryCount; ++i) {
+        SCOPED_TRACE(i);
+        move_focus(+1);
+        frame();
+        ASSERT_NE(g.NavWindow, nullptr);
+        EXPECT_EQ(g.NavWindow, scroll);
+        const float y = g.NavWindow->Pos.y + g.NavWindow->NavRectRel[0].Min.y - scroll->Scroll.y;
+        EXPECT_GT(y + scroll->Scroll.y, last_y);
+        last_y = y + scroll->Scroll.y;
+        EXPECT_FALSE(g.NavDisableHighlight);
+    }
+    float last_x = -1.0f;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        move_focus(+1);
+        frame();
+        ASSERT_NE(g.NavWindow, nullptr);
+        EXPECT_STREQ(g.NavWindow->Name, "status");
+        EXPECT_GT(g.NavWindow->NavRectRel[0].Min.x, last_x);
+        last_x = g.NavWindow->NavRectRel[0].Min.x;
+    }
+    move_focus(+1);
+    frame();
+    EXPECT_EQ(g.NavId, first);
+    // Shift+Tab from the first picker goes back to Apply.
+    move_focus(-1);
+    frame();
+    EXPECT_STREQ(g.NavWindow->Name, "status");
+    EXPECT_EQ(g.NavWindow->NavRectRel[0].Min.x, last_x);
+    // Space on the focused Apply applies.
+    ImGuiIO& io = ImGui::GetIO();
+    io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    frame();
+    io.NavInputs[ImGuiNavInput_Activate] = 0.0f;
+    frames();
+    EXPECT_FALSE(app().status_text.empty());
+}
+
+TEST_F(ScreenTest, TypingHomeEndAndEscapeWorkInAnOpenList) {
+    ImGuiIO& io = ImGui::GetIO();
+    enable_keyboard();
+    const auto press = [&](int key) {
+        io.KeysDown[key] = true;
+        frame();
+        io.KeysDown[key] = false;
+        frames();
+    };
+    click(toggle_button());
+    click(picker(Category::terminal));
+    ImGuiWindow* list = open_list();
+    ASSERT_NE(list, nullptr);
+    const auto& options = app().options[idx(Category::terminal)];
+    const int count = int(options.size());
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const auto focused_row = [&] {
+        for (int row = 0; row < count; ++row) {
+            if (entry_id(list, row) == g.NavId) return row;
+        }
+        return -1;
+    };
+    // A letter goes to the next entry that starts with it, again and again.
+    std::vector<int> starting_with_g;
+    for (int row = 0; row < count; ++row) {
+        const char first = options[std::size_t(row)].label[0];
+        if (first == 'G' || first == 'g') starting_with_g.push_back(row);
+    }
+    ASSERT_GE(starting_with_g.size(), 2u);
+    io.AddInputCharacter('g');
+    frames();
+    EXPECT_EQ(focused_row(), starting_with_g[0]);
+    io.AddInputCharacter('G');
+    frames();
+    EXPECT_EQ(focused_row(), starting_with_g[1]);
+    EXPECT_FALSE(g.NavDisableHighlight);
+
+    press(io.KeyMap[ImGuiKey_End]);
+    EXPECT_EQ(focused_row(), count - 1);
+    press(io.KeyMap[ImGuiKey_Home]);
+    EXPECT_EQ(focused_row(), 0);
+    // Escape closes the list and leaves the pick as it was.
+    const std::string before = app().pending[idx(Category::terminal)];
+    press(io.KeyMap[ImGuiKey_Escape]);
+    EXPECT_EQ(open_list(), nullptr);
+    EXPECT_EQ(app().pending[idx(Category::terminal)], before);
+}
+
+// ---- 4. messages and marks ------------------------------------------------------------------
+
+TEST_F(ScreenTest, ALongMessageWrapsAndTheGridGivesWay) {
+    frames();
+    const float central_before = window("central")->Size.y;
+    const float status_before = window("status")->Size.y;
+    std::string message;
+    for (int i = 0; i < 30; ++i) message += "text_editor: cannot write /some/long/path; ";
+    app().status_text = message;
+    app().status_is_error = true;
+    frames();
+    const ImGuiWindow* status = window("status");
+    const ImGuiWindow* central = window("central");
+    const float line = fonts_of_atlas().mono->FontSize;
+    EXPECT_GT(status->Size.y, status_before + 4 * line);
+    EXPECT_FLOAT_EQ(central->Size.y + status->Size.y, central_before + status_before);
+    // Every letter of the message stays inside the panel, left of Apply and right of the
+    // toggle.
+    const ImU32 danger = packed_colour(app().theme.palette.danger);
+    float left = 1e9f, right = 0, bottom = 0;
+    for (const ImDrawVert& v : status->DrawList->VtxBuffer) {
+        if (v.col != danger) continue;
+        left = std::min(left, v.pos.x);
+        right = std::max(right, v.pos.x);
+        bottom = std::max(bottom, v.pos.y);
+    }
+    EXPECT_GT(left, status->Pos.x + kSecondaryButtonWidth * 2);
+    EXPECT_LE(right, status->Pos.x + status->Size.x - kPrimaryButtonWidth);
+    EXPECT_LE(bottom, status->Pos.y + status->Size.y);
+    // No tooltip hides the cause: the whole message is drawn, every character of it.
+    EXPECT_GT(status->DrawList->VtxBuffer.Size, int(message.size()) * 3);
+}
+
+TEST_F(ScreenTest, UnappliedPicksAreMarkedUntilApplyOrRescan) {
+    click(toggle_button());
+    const ScreenFonts f = fonts_of_atlas();
+    const ImGuiWindow* scroll = grid()->OuterWindow;
+    EXPECT_FALSE(drew_glyph(scroll, f.name, 0x25CF));
+    EXPECT_FALSE(drew_glyph(window("status"), f.body_strong, 0x25CF));
+    pick(Category::terminal, other_row(Category::terminal));
+    EXPECT_TRUE(pick_unapplied(app(), idx(Category::terminal)));
+    EXPECT_FALSE(pick_unapplied(app(), idx(Category::browser)));
+    EXPECT_TRUE(drew_glyph(scroll, f.name, 0x25CF));
+    EXPECT_TRUE(drew_glyph(window("status"), f.body_strong, 0x25CF));
+    click(rescan_button());
+    EXPECT_FALSE(drew_glyph(scroll, f.name, 0x25CF));
+
+    pick(Category::terminal, other_row(Category::terminal));
+    EXPECT_TRUE(drew_glyph(scroll, f.name, 0x25CF));
+    click(apply_button());
+    EXPECT_FALSE(app().status_is_error) << app().status_text;
+    EXPECT_FALSE(drew_glyph(scroll, f.name, 0x25CF));
+    EXPECT_FALSE(drew_glyph(window("status"), f.body_strong, 0x25CF));
+}
+
+// ---- 5. layout ------------------------------------------------------------------------------
+
+TEST_F(ScreenTest, PickerColumnTakesTheWidthLeftAndNothingIsClippedAt560) {
+    for (const char* lang : {"en_US.UTF-8", "pt_BR.UTF-8"}) {
+        standins_.env().set("LANG", lang);
+        for (const float width : {560.0f, 680.0f, 1600.0f}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(int(width)));
+            ImGui::GetIO().DisplaySize = ImVec2(width, 400);
+            frames();
+            const ImGuiTable* table = grid();
+            const ImGuiWindow* scroll = table->OuterWindow;
+            // The pickers (their cells less the cell padding) end inside the scroll area, left
+            // of its scroll bar, and reach close to it: the column takes the width left.
+            const float picker_right = table->Columns[1].MaxX - kGridSpacingX * 0.5f;
+            EXPECT_LE(picker_right, scroll->InnerRect.Max.x + 0.5f);
+            EXPECT_GE(picker_right, scroll->InnerRect.Max.x - kGridSpacingX);
+            EXPECT_GE(table->Columns[1].WidthGiven, kGridMinColumnWidth);
+            if (width >= 1600.0f) {
+                EXPECT_GT(table->Columns[1].WidthGiven, 1000.0f);
+            }
+            // Every category name fits its column.
+            EXPECT_GE(table->Columns[0].WidthGiven, kGridMinColumnWidth);
+        }
+    }
+}
+
+TEST_F(ScreenTest, ALabelTooLongEndsInAnEllipsisAndShowsWholeOnHover) {
+    const std::string label = "Very Long Program Name " + std::string(200, 'x') + " (foo)";
+    app().options[idx(Category::terminal)] = {{"foo", label}};
+    app().pending[idx(Category::terminal)] = "foo";
+    frames();
+    const ImGuiTable* table = grid();
+    const ImGuiWindow* scroll = table->OuterWindow;
+    for (const ImDrawVert& v : scroll->DrawList->VtxBuffer) {
+        EXPECT_LE(v.pos.x, table->Columns[1].MaxX + 0.5f);
+    }
+    EXPECT_TRUE(drew_glyph(scroll, fonts_of_atlas().body, 0x2026));
+    // Hovering the face shows the whole label in a tooltip.
+    ImGui::GetIO().MousePos = picker(Category::terminal);
+    frames();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiWindow* tooltip = nullptr;
+    for (ImGuiWindow* w : g.Windows) {
+        if (w->Active && (w->Flags & ImGuiWindowFlags_Tooltip)) tooltip = w;
+    }
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_GE(tooltip->DrawList->VtxBuffer.Size, int(label.size() - 30) * 4);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -172,8 +174,10 @@ class WindowTest : public ::testing::Test {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp", nullptr};
+        // -noreset: the server keeps its root properties (the X resources a test sets) when
+        // the last client leaves.
+        const char* argv[] = {"Xvfb",      "-displayfd", "3",   "-screen",  "0", "2400x1600x24",
+                              "-nolisten", "tcp",        "-noreset", nullptr};
         pid_t pid = -1;
         const int error =
             posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
@@ -262,10 +266,10 @@ class WindowTest : public ::testing::Test {
         return result;
     }
 
-    // The selector's window, once it is mapped; 0 when it did not show within seconds.
     // The selector's window once it has drawn its first frame (a window is mapped before that:
     // on a busy machine, or while fontconfig builds its cache, clicks and screenshots would come
-    // too early).
+    // too early); 0 when it did not show within seconds. The corner is read from the screen:
+    // grabbing a GL window itself can come back black.
     unsigned long find_window() {
         const ToolResult found = tool(
             {"xdotool", "search", "--sync", "--onlyvisible", "--classname", "vorlen-default-apps"});
@@ -273,7 +277,10 @@ class WindowTest : public ::testing::Test {
         const unsigned long window = std::stoul(found.out);
         const std::string probe = build_dir() + "/first-frame-" + std::to_string(window) + ".png";
         for (int i = 0; i < 100; ++i) {
-            if (tool({"import", "-window", std::to_string(window), probe}).status == 0) {
+            const auto [x, y, w, h] = geometry(window);
+            if (tool({"import", "-window", "root", "-crop",
+                      "4x4+" + std::to_string(x) + "+" + std::to_string(y), "+repage", probe})
+                    .status == 0) {
                 const std::string corner = pixel(probe, 2, 2);
                 if (!corner.empty() && corner != "#000000") break;
             }
@@ -290,11 +297,37 @@ class WindowTest : public ::testing::Test {
         std::this_thread::sleep_for(300ms);
     }
 
+    // The window's place and size on the screen: x, y, width, height.
+    std::array<int, 4> geometry(unsigned long window) {
+        const ToolResult info = tool({"xwininfo", "-id", std::to_string(window)});
+        std::array<int, 4> g{};
+        const char* keys[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:",
+                              "Height:"};
+        for (int i = 0; i < 4; ++i) {
+            const std::size_t at = info.out.find(keys[i]);
+            if (at != std::string::npos) g[i] = std::atoi(info.out.c_str() + at + std::strlen(keys[i]));
+        }
+        return g;
+    }
+
+    // What the screen shows of the window: a crop of the whole screen, which holds what the
+    // window last put there (grabbing the window itself can come back black from a GL window).
     std::string screenshot(unsigned long window, const std::string& name) {
         std::this_thread::sleep_for(300ms);
         const std::string path = build_dir() + "/" + name;
-        const ToolResult shot = tool({"import", "-window", std::to_string(window), path});
-        EXPECT_EQ(shot.status, 0) << name;
+        const auto [x, y, w, h] = geometry(window);
+        // A window that has not drawn its first frame yet is black: wait for it, boundedly.
+        for (int attempt = 0; attempt < 25; ++attempt) {
+            const ToolResult shot =
+                tool({"import", "-window", "root", "-crop",
+                      std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) +
+                          "+" + std::to_string(y),
+                      "+repage", path});
+            EXPECT_EQ(shot.status, 0) << name;
+            const ToolResult peak = tool({"convert", path, "-format", "%[fx:maxima]", "info:"});
+            if (std::atof(peak.out.c_str()) > 0.0) break;
+            std::this_thread::sleep_for(200ms);
+        }
         return path;
     }
 
@@ -540,6 +573,365 @@ TEST_F(WindowTest, WaylandSessionShowsTheWindow) {
     EXPECT_EQ(wait_for(app_, 10s), 0) << stderr_of_show();
     app_ = -1;
     stop_weston();
+}
+
+}  // namespace
+}  // namespace vorlen
+
+#include "theme/theme.h"
+#include "theme/visuals.h"
+
+namespace vorlen {
+namespace {
+
+// ---- helpers of the tests below ------------------------------------------------------------
+
+struct Region {
+    int x, y, w, h;
+    const char* what;
+};
+
+class WindowLookTest : public WindowTest {
+  protected:
+    std::vector<std::pair<long, Color>> colours(const std::string& image, const Region& r) {
+        const ToolResult result =
+            tool({"convert", image, "-crop",
+                  std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) +
+                      "+" + std::to_string(r.y),
+                  "+repage", "-format", "%c", "histogram:info:-"});
+        std::vector<std::pair<long, Color>> out;
+        std::size_t at = 0;
+        while (at < result.out.size()) {
+            const std::size_t end = result.out.find('\n', at);
+            const std::string line = result.out.substr(at, end - at);
+            at = end == std::string::npos ? result.out.size() : end + 1;
+            const std::size_t hash = line.find('#');
+            if (hash == std::string::npos || line.size() < hash + 7) continue;
+            const auto byte = [&](int i) {
+                return std::uint8_t(std::stoi(line.substr(hash + 1 + 2 * i, 2), nullptr, 16));
+            };
+            out.push_back({std::atol(line.c_str()), Color{byte(0), byte(1), byte(2), 255}});
+        }
+        return out;
+    }
+
+    // The contrast of a region's text: its most common colour is the background, and the text
+    // is the colour farthest from it (the full-coverage pixels of the glyphs).
+    double text_contrast(const std::string& image, const Region& r) {
+        const auto found = colours(image, r);
+        if (found.empty()) return 0.0;
+        const Color background =
+            std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) {
+                return a.first < b.first;
+            })->second;
+        double best = 1.0;
+        for (const auto& [count, colour] : found) {
+            best = std::max(best, contrast_ratio(colour, background));
+        }
+        return best;
+    }
+
+    // Writes desktop entries, with stand-ins on PATH, whose names are in several scripts.
+    void write_international_entries() {
+        const std::pair<const char*, const char*> programs[] = {
+            {"kitty", "Терминал Kitty"}, {"foot", "Ωμέγα"},       {"firefox", "山田 ブラウザ"},
+            {"mpv", "ملف الفيديو"},     {"imv", "Émoji 😀 viewer"},
+        };
+        for (const auto& [id, name] : programs) {
+            tmp_.write_executable(std::string("bin/") + id, "#!/bin/sh\nexit 0\n");
+            tmp_.write(std::string("data/applications/") + id + ".desktop",
+                       std::string("[Desktop Entry]\nType=Application\nName=") + name +
+                           "\nExec=" + id + "\n");
+        }
+    }
+
+    // Waits up to ten seconds for show to end; its exit status.
+    std::optional<int> wait_for_exit() {
+        const auto status = wait_for(app_, 10s);
+        app_ = -1;
+        return status;
+    }
+
+    // Keys typed as a person would (XTest), into the window under the pointer.
+    void keys(unsigned long window, const std::vector<std::string>& names) {
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "600"});
+        std::vector<std::string> argv{"xdotool", "key", "--delay", "120"};
+        argv.insert(argv.end(), names.begin(), names.end());
+        tool(argv);
+        std::this_thread::sleep_for(300ms);
+    }
+
+    int frames_logged() const {
+        const std::string log = read_file(tmp_.file("frames.log")).value_or("");
+        return int(std::count(log.begin(), log.end(), '\n'));
+    }
+};
+
+// Regions of the 680 x 720 window holding one text each, over one background.
+constexpr Region kTitleText{8, 14, 200, 20, "title"};
+constexpr Region kPathText{8, 36, 300, 11, "settings path"};
+constexpr Region kNameText{22, 79, 60, 14, "category name"};
+constexpr Region kFaceText{238, 79, 160, 14, "picker face"};
+constexpr Region kRescanText{26, 687, 60, 15, "Rescan"};
+constexpr Region kApplyText{590, 687, 56, 15, "Apply"};
+
+// ---- 1. every script ------------------------------------------------------------------------
+
+TEST_F(WindowLookTest, NamesInEveryScriptAreDrawnNotQuestionMarks) {
+    write_international_entries();
+    start_show(app_env());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    tool({"xdotool", "windowsize", std::to_string(window), "900", "560"});
+    tool({"xdotool", "mousemove", "--window", std::to_string(window), "10", "400"});
+    const std::string shot = screenshot(window, "selector-scripts.png");
+    EXPECT_EQ(close_window(window), 0);
+
+    // The same window with every non-Latin name written as question marks must look different
+    // in each picker face that carries one.
+    const std::pair<const char*, const char*> asked[] = {
+        {"kitty", "???????? Kitty"}, {"foot", "?????"}, {"firefox", "?? ????"},
+        {"mpv", "??? ???????"},     {"imv", "?moji ? viewer"},
+    };
+    for (const auto& [id, name] : asked) {
+        tmp_.write(std::string("data/applications/") + id + ".desktop",
+                   std::string("[Desktop Entry]\nType=Application\nName=") + name +
+                       "\nExec=" + id + "\n");
+    }
+    start_show(app_env());
+    const unsigned long plain = find_window();
+    ASSERT_NE(plain, 0u);
+    tool({"xdotool", "windowsize", std::to_string(plain), "900", "560"});
+    tool({"xdotool", "mousemove", "--window", std::to_string(plain), "10", "400"});
+    const std::string marks = screenshot(plain, "selector-question-marks.png");
+    EXPECT_EQ(close_window(plain), 0);
+
+    // Rows: terminal (kitty), file manager, text editor, terminal editor, browser (firefox is
+    // installed but xdg stays the choice), image viewer (imv), PDF, video (mpv).
+    for (const int row : {0, 5, 7}) {
+        SCOPED_TRACE(row);
+        const std::string crop = "500x14+238+" + std::to_string(79 + 28 * row);
+        const ToolResult diff =
+            tool({"compare", "-metric", "AE", "-extract", crop, shot, marks, "null:"});
+        // compare prints the count of differing pixels on standard error.
+        const std::string count = read_file(tmp_.file("tool.err")).value_or("0");
+        EXPECT_GT(std::atol(count.c_str()), 20) << count;
+    }
+}
+
+// ---- 2. keyboard ----------------------------------------------------------------------------
+
+TEST_F(WindowLookTest, EscapeCtrlQAndCtrlWCloseTheWindowAndDropPicks) {
+    for (const char* keys : {"Escape", "ctrl+q", "ctrl+w"}) {
+        SCOPED_TRACE(keys);
+        start_show(app_env());
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        // A pick by keyboard first: open the focused first picker, go down one, take it.
+        this->keys(window, {"space", "Down", "Return", keys});
+        EXPECT_EQ(wait_for_exit(), 0);
+        EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/vorlen/defaults.json")));
+    }
+}
+
+TEST_F(WindowLookTest, EscapeInAnOpenListClosesOnlyTheList) {
+    start_show(app_env());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    keys(window, {"space", "Escape"});
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(still_running(app_));
+    // A second Escape, with no list open, closes the window.
+    keys(window, {"Escape"});
+    EXPECT_EQ(wait_for_exit(), 0);
+}
+
+TEST_F(WindowLookTest, FocusRingShowsOnTheFirstPickerFromTheStartAndTabMovesIt) {
+    start_show(app_env());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    // The ring runs 4 pixels outside the picker: the strip just above the first picker holds
+    // it, the strip above the second does not.
+    const Region above_first{300, 74, 200, 3, "above the first picker"};
+    const Region above_second{300, 102, 200, 3, "above the second picker"};
+    const std::string start = screenshot(window, "selector-focus-start.png");
+    EXPECT_GT(colours(start, above_first).size(), 1u);
+    EXPECT_EQ(colours(start, above_second).size(), 1u);
+    // The ring keeps 3:1 against the panel.
+    EXPECT_GE(text_contrast(start, above_first), kFocusRingContrast);
+
+    keys(window, {"Tab"});
+    const std::string next = screenshot(window, "selector-focus-tab.png");
+    EXPECT_EQ(colours(next, above_first).size(), 1u);
+    EXPECT_GT(colours(next, above_second).size(), 1u);
+
+    // Holding Ctrl while pressing Tab opens no window switcher: the screen shows only the ring
+    // moving on.
+    keys(window, {"ctrl+Tab"});
+    const std::string switched = screenshot(window, "selector-focus-ctrl-tab.png");
+    const Region above_third{300, 130, 200, 3, "above the third picker"};
+    EXPECT_GT(colours(switched, above_third).size(), 1u);
+    EXPECT_EQ(colours(switched, above_second).size(), 1u);
+    EXPECT_EQ(close_window(window), 0);
+}
+
+// ---- 3. HiDPI on X11 ------------------------------------------------------------------------
+
+TEST_F(WindowLookTest, XftDpiAndGdkScaleScaleTheWindowAndItsText) {
+    // The height of the header's text block, from the first text row to the last, in pixels.
+    const auto header_text_height = [&](const std::string& shot, int header_bottom) {
+        const ToolResult trimmed =
+            tool({"convert", shot, "-crop", "600x" + std::to_string(header_bottom) + "+4+4",
+                  "+repage", "-fuzz", "10%", "-trim", "-format", "%h", "info:"});
+        return std::atoi(trimmed.out.c_str());
+    };
+    start_show(app_env());
+    unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    const int normal = header_text_height(screenshot(window, "selector-96dpi.png"), 50);
+    EXPECT_EQ(close_window(window), 0);
+
+    struct Case {
+        const char* what;
+        bool resource;
+        const char* gdk_scale;
+    };
+    for (const Case& c : {Case{"Xft.dpi 192", true, nullptr}, Case{"GDK_SCALE 2", false, "2"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.resource) {
+            // What xrdb or a desktop's settings daemon leaves on the root window.
+            ASSERT_EQ(tool({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                            "RESOURCE_MANAGER", "Xft.antialias:\t1\nXft.dpi:\t192\n"})
+                          .status,
+                      0);
+        }
+        std::vector<std::string> env = app_env();
+        if (c.gdk_scale != nullptr) env.push_back(std::string("GDK_SCALE=") + c.gdk_scale);
+        start_show(env);
+        window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const auto [x, y, w, h] = geometry(window);
+        EXPECT_EQ(w, 1360);
+        EXPECT_EQ(h, 1440);
+        const int doubled = header_text_height(
+            screenshot(window, c.resource ? "selector-192dpi.png" : "selector-gdk-scale-2.png"),
+            100);
+        EXPECT_NEAR(double(doubled) / double(normal), 2.0, 0.25) << doubled << " / " << normal;
+        EXPECT_EQ(close_window(window), 0);
+        if (c.resource) tool({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
+    }
+}
+
+// ---- 4. readable colours --------------------------------------------------------------------
+
+TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomTheme) {
+    struct Case {
+        const char* what;
+        const char* active_theme;
+        const char* custom_css;
+    };
+    const Case cases[] = {
+        {"dark", "", ""},
+        {"light", "vorlen-light-dawn", ""},
+        // Only a light background and dark text: surfaces, accent and focus stay dark.
+        {"partial custom", "",
+         "@define-color vorlen_bg #f2f2f2;\n@define-color vorlen_bg_alpha #f2f2f2;\n"
+         "@define-color vorlen_fg #1a1a1a;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp_.file("config"));
+        std::filesystem::remove_all(tmp_.file("cache"));
+        if (*c.active_theme != '\0') tmp_.write("config/vorlen/.active-theme", c.active_theme);
+        if (*c.custom_css != '\0') tmp_.write("cache/vorlen-calendar/theme.css", c.custom_css);
+        start_show(app_env());
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        // The pointer away from every widget, and the focus ring on the first picker moved away
+        // (Shift+Tab puts it on Apply) so only text differs from its background.
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "500"});
+        click(window, kApplyX, kButtonsY);
+        const std::string shot = screenshot(window, std::string("selector-contrast-") +
+                                                        (c.what[0] == 'p' ? "custom" : c.what) +
+                                                        ".png");
+        for (const Region& r : {kTitleText, kPathText, kNameText, kFaceText, kRescanText,
+                                Region{400, 688, 150, 13, "status message"}}) {
+            SCOPED_TRACE(r.what);
+            EXPECT_GE(text_contrast(shot, r), kTextContrast);
+        }
+        // The pickers' arrows are graphics, kept at 3:1 at least.
+        EXPECT_GE(text_contrast(shot, Region{652, 80, 18, 12, "picker arrow"}), kFocusRingContrast);
+        // The open list: its first entry is the selected one.
+        click(window, kTerminalPickerX, kTerminalPickerY);
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "600"});
+        const std::string list = screenshot(window, std::string("selector-contrast-list-") +
+                                                        (c.what[0] == 'p' ? "custom" : c.what) +
+                                                        ".png");
+        EXPECT_GE(text_contrast(list, Region{240, 103, 150, 13, "selected entry"}),
+                  kTextContrast);
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
+// ---- 5. layout ------------------------------------------------------------------------------
+
+TEST_F(WindowLookTest, ScreenshotsAtTheSmallestAndALargeSizeInBothLanguages) {
+    write_international_entries();
+    for (const char* lang : {"en_US.UTF-8", "pt_BR.UTF-8"}) {
+        for (const auto& [w, h] : {std::pair{560, 400}, std::pair{1600, 1000}}) {
+            const std::string name = std::string("selector-") + lang[0] + lang[1] + "-" +
+                                     std::to_string(w) + "x" + std::to_string(h) + ".png";
+            SCOPED_TRACE(name);
+            start_show(app_env(lang));
+            const unsigned long window = find_window();
+            ASSERT_NE(window, 0u) << stderr_of_show();
+            click(window, kToggleX, kButtonsY);  // Show all: the longest labels
+            tool({"xdotool", "windowmove", std::to_string(window), "0", "0"});
+            tool({"xdotool", "windowsize", std::to_string(window), std::to_string(w),
+                  std::to_string(h)});
+            tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+            std::this_thread::sleep_for(500ms);
+            const std::string shot = screenshot(window, name);
+            const auto [x, y, gw, gh] = geometry(window);
+            EXPECT_EQ(gw, w);
+            EXPECT_EQ(gh, h);
+            // The pickers' arrows are drawn in the text colour at the right of each face, left
+            // of the scroll bar: the column just inside the right edge of the grid holds them.
+            const ToolResult right_edge =
+                tool({"convert", shot, "-crop", "40x20+" + std::to_string(w - 60) + "+78",
+                      "+repage", "-format", "%k", "info:"});
+            EXPECT_GT(std::atoi(right_edge.out.c_str()), 2) << right_edge.out;
+            EXPECT_EQ(close_window(window), 0);
+        }
+    }
+}
+
+// ---- 6. pointer motion ----------------------------------------------------------------------
+
+TEST_F(WindowLookTest, PointerMotionInsideOneWidgetPutsNoNewFrameOnScreen) {
+    std::vector<std::string> env = app_env();
+    env.push_back("LD_PRELOAD=" + std::string(VORLEN_FRAME_LOG));
+    env.push_back("BENCH_FRAME_LOG=" + tmp_.file("frames.log"));
+    start_show(env);
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    // A click on the empty part of the grid gives the window the pointer and the keyboard.
+    click(window, 300, 500);
+    std::this_thread::sleep_for(1s);
+    const int before = frames_logged();
+    ASSERT_GT(before, 0);
+    // Forty moves over the empty part of the grid: nothing on screen changes.
+    for (int i = 0; i < 40; ++i) {
+        tool({"xdotool", "mousemove", "--window", std::to_string(window),
+              std::to_string(200 + 5 * i), std::to_string(450 + (i % 7) * 9)});
+    }
+    std::this_thread::sleep_for(1s);
+    EXPECT_LE(frames_logged() - before, 1);
+    // A click on Show all changes the screen: that is drawn.
+    click(window, kToggleX, kButtonsY);
+    std::this_thread::sleep_for(1s);
+    EXPECT_GT(frames_logged(), before);
+    EXPECT_EQ(close_window(window), 0);
 }
 
 }  // namespace

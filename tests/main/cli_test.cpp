@@ -138,6 +138,34 @@ TEST_F(Cli, HelpAddsTheNoteWithTheSettingsPathInForce) {
     }
 }
 
+TEST_F(Cli, HelpOptionAfterACommandThatTakesACategoryPrintsTheUsage) {
+    add_program("kitty");
+    for (TestLang lang : kBothLangs) {
+        use_lang(lang);
+        for (const char* command : {"list", "get", "set", "check"}) {
+            for (const char* option : {"--help", "-h"}) {
+                SCOPED_TRACE(std::string(lang_name(lang)) + " " + command + " " + option);
+                const CliOutput result = run({command, option, "terminal"}, "/opt/v/bin/vda");
+                EXPECT_EQ(result.status, 0);
+                EXPECT_EQ(result.out, expected_short_help(lang, "/opt/v/bin/vda"));
+                EXPECT_EQ(result.err, "");
+            }
+        }
+    }
+    EXPECT_FALSE(read_file(defaults_path())) << "asking for help must not save anything";
+
+    // Later in the line the word is what it always was: a program text for set.
+    use_lang(TestLang::english);
+    const CliOutput set = run({"set", "terminal", "--help"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_TRUE(set.err.starts_with(
+        "vorlen-default-apps: '--help' is not installed in category 'terminal'\n"))
+        << set.err;
+    // Near misses are categories, and unknown ones.
+    EXPECT_EQ(run({"get", "--Help"}).status, 2);
+    EXPECT_EQ(run({"list", "-help"}).status, 2);
+}
+
 TEST_F(Cli, GetAllPrintsElevenEffectiveDefaults) {
     for (TestLang lang : kBothLangs) {
         SCOPED_TRACE(lang_name(lang));

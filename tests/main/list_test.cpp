@@ -153,5 +153,52 @@ TEST_F(ListCommand, UnknownCategoryPrintsNothingOnStandardOutput) {
     }
 }
 
+TEST_F(ListCommand, IdsFormHoldsOnlyTheInstalledIds) {
+    add_program("kitty");
+    add_program("foot");
+    add_program("firefox");
+    add_program("nvim");
+    add_desktop_entry("chromium.desktop", "Chromium", "/usr/bin/chromium %U", /*system=*/true);
+    save_defaults("{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
+    for (TestLang lang : {TestLang::english, TestLang::portuguese}) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        // One category: the ids in the order of `list`, no header, marker, name or empty line.
+        CliOutput result = run({"list", "--ids", "browser"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "chromium\nfirefox\n");
+        EXPECT_EQ(result.err, "");
+        result = run({"list", "--ids", "terminal"});
+        EXPECT_EQ(result.out, "foot\nkitty\n");
+
+        // Every category: key, a tab and the id; categories with nothing installed give no line.
+        result = run({"list", "--ids"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out,
+                  "terminal\tfoot\nterminal\tkitty\nterminal_editor\tnvim\n"
+                  "browser\tchromium\nbrowser\tfirefox\n");
+        EXPECT_EQ(result.err, "");
+    }
+
+    // Nothing installed in the category: nothing at all, and still success.
+    EXPECT_EQ(run({"list", "--ids", "launcher"}).out, "");
+    EXPECT_EQ(run({"list", "--ids", "launcher"}).status, 0);
+}
+
+TEST_F(ListCommand, IdsFormWithAnUnknownCategoryIsAWrongCommandLine) {
+    add_program("kitty");
+    use_lang(TestLang::english);
+    const CliOutput result = run({"list", "--ids", "Terminal"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "vorlen-default-apps: unknown category 'Terminal' (valid: terminal, file_manager, "
+              "text_editor, terminal_editor, browser, image_viewer, pdf_viewer, video_player, "
+              "audio_player, archive, launcher)\n");
+    // Only the word right after `list` is the option: later it is the category word.
+    EXPECT_EQ(run({"list", "terminal", "--ids"}).out.substr(0, 21), "[terminal (current)]\n");
+    EXPECT_EQ(run({"list", "--IDS"}).status, 2);
+}
+
 }  // namespace
 }  // namespace vorlen::testing

@@ -120,7 +120,7 @@ TEST(ThemeColor, FallbackPaletteIsDark) {
     EXPECT_EQ(palette.bg, (Color{17, 19, 22, 255}));
     EXPECT_EQ(palette.bg_alpha, premultiply({17, 19, 22, 252}));
     EXPECT_EQ(palette.border, premultiply({53, 144, 189, 71}));
-    EXPECT_EQ(palette.danger, (Color{209, 23, 79, 255}));
+    EXPECT_EQ(palette.danger, (Color{235, 69, 114, 255}));
     EXPECT_FALSE(palette.light);
 }
 

@@ -58,14 +58,18 @@ TEST(ThemeVisuals, ConvertsPremultipliedBytesToImGuiColours) {
     EXPECT_FLOAT_EQ(panel.w, 252 / 255.0f);
 }
 
-TEST(ThemeVisuals, MappingNamesEachSlotOnceAndLeavesTheTextShadesOut) {
+// The weak text is the palette's muted colour (the built-in style's grey is unreadable on a light
+// panel); the dim shade and the danger colour stay out of the style.
+TEST(ThemeVisuals, MappingNamesEachSlotOnceAndTakesOnlyMutedOfTheTextShades) {
     std::set<ImGuiCol> seen;
     for (const StyleSlot& row : style_mapping()) {
         SCOPED_TRACE(row.role);
         EXPECT_GE(row.slot, 0);
         EXPECT_LT(row.slot, ImGuiCol_COUNT);
         EXPECT_TRUE(seen.insert(row.slot).second) << "slot listed twice";
-        EXPECT_NE(row.field, &Palette::muted);
+        if (row.field == &Palette::muted) {
+            EXPECT_EQ(row.slot, ImGuiCol_TextDisabled);
+        }
         EXPECT_NE(row.field, &Palette::dim);
         EXPECT_NE(row.field, &Palette::danger);
     }
@@ -79,6 +83,7 @@ TEST(ThemeVisuals, PaletteFillsTheRolesItIsFor) {
     };
     const Role roles[] = {
         {"text", ImGuiCol_Text, &Palette::fg},
+        {"weak text", ImGuiCol_TextDisabled, &Palette::muted},
         {"panel fill", ImGuiCol_WindowBg, &Palette::bg_alpha},
         {"floating window fill", ImGuiCol_PopupBg, &Palette::bg},
         {"floating window outline", ImGuiCol_Border, &Palette::border},
@@ -183,6 +188,75 @@ TEST_F(ThemeRefresh, FollowsTheActiveThemeFromFrameToFrame) {
     style.Colors[ImGuiCol_Text] = ImVec4(1, 0, 1, 1);
     refresh_theme(theme, style);
     expect_same(style.Colors[ImGuiCol_Text], to_imgui({4, 5, 6, 255}));
+}
+
+}  // namespace
+}  // namespace vorlen
+
+namespace vorlen {
+namespace {
+
+Color opaque(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {r, g, b, 255}; }
+
+TEST(ThemeContrast, RatiosFollowRelativeLuminance) {
+    EXPECT_NEAR(contrast_ratio(opaque(0, 0, 0), opaque(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(contrast_ratio(opaque(90, 90, 90), opaque(90, 90, 90)), 1.0, 1e-9);
+    // Symmetric, and the known pair of the dark theme's list: light text on the blue accent.
+    EXPECT_NEAR(contrast_ratio(opaque(223, 229, 234), opaque(53, 144, 189)), 2.81, 0.01);
+    EXPECT_NEAR(contrast_ratio(opaque(53, 144, 189), opaque(223, 229, 234)), 2.81, 0.01);
+    // Half-transparent white over black is mid grey.
+    EXPECT_EQ(over(premultiply({255, 255, 255, 128}), opaque(0, 0, 0)), opaque(128, 128, 128));
+}
+
+TEST(ThemeContrast, ReadableTextKeepsPassingColoursAndSubstitutesTheOthers) {
+    const Color ink = opaque(43, 42, 51), paper = opaque(244, 241, 234);
+    const Color dark_surface = opaque(32, 31, 39), accent = opaque(53, 144, 189);
+    struct Case {
+        const char* what;
+        Color preferred, background;
+        std::initializer_list<Color> others;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"passing colour kept", ink, paper, {paper}, ink},
+        {"the other text colour", ink, dark_surface, {paper}, paper},
+        {"first passing of the others", ink, dark_surface, {ink, paper}, paper},
+        {"white when nothing passes on dark", ink, dark_surface, {ink}, opaque(255, 255, 255)},
+        {"black on a mid blue", opaque(223, 229, 234), accent, {}, opaque(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Color got = readable_text(c.preferred, c.background, c.others);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_GE(contrast_ratio(over(got, c.background), c.background), kTextContrast);
+    }
+}
+
+class BuiltInThemeContrast : public TempHome {};
+
+// The built-in themes' own pairings pass as they stand: nothing of theirs is substituted.
+TEST_F(BuiltInThemeContrast, PairingsPassWithoutSubstitution) {
+    for (const char* theme : {"vorlen-dark-aether", "vorlen-light-dawn"}) {
+        SCOPED_TRACE(theme);
+        write("home/.config/vorlen/.active-theme", theme);
+        const Palette p = load_theme(path("etc"), VORLEN_RESOURCES_DIR).palette;
+        EXPECT_EQ(p.light, std::string_view(theme) == "vorlen-light-dawn");
+        const Color panel = panel_colour(p);
+        const std::pair<Color, Color> pairs[] = {
+            {p.accent, panel},  {p.muted, panel},          {p.danger, panel},
+            {p.fg, panel},      {p.fg, over(p.surface, panel)}, {p.fg, over(p.surface_alt, panel)},
+            {p.bg, p.accent},   {p.fg, p.bg},
+        };
+        for (const auto& [text, background] : pairs) {
+            EXPECT_EQ(readable_text(text, background), text);
+        }
+        // The focus ring stands out from the panel and from the widget it surrounds.
+        for (const Color fill : {p.surface, p.accent}) {
+            const Color ring = over(focus_ring_colour(p, fill, panel), panel);
+            EXPECT_GE(contrast_ratio(ring, panel), kFocusRingContrast);
+            EXPECT_GE(contrast_ratio(ring, over(fill, panel)), kFocusRingContrast);
+        }
+    }
 }
 
 }  // namespace
