@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Times the command line against its floors on generated trees of desktop entries.
+# Times the command line against its floors on trees of desktop entries.
 #
 #   bench/cli/run.sh [BINARY]
 #
-# Without BINARY it builds vorlen-default-apps in Release in build-bench/. It then generates trees
-# of 1,000 and 10,000 desktop entries in a temporary folder, and times with hyperfine (warm
-# caches, no shell) `list` and `set browser firefox` beside a C program that only opens and reads
-# every one of those files, and `get` beside a trivial C++ program linked with the same shared
-# libraries. Peak resident memory comes from /usr/bin/time. It prints a table of ratios and exits
+# Without BINARY it builds vorlen-default-apps in Release in build-bench/. Two kinds of tree are
+# written in a temporary folder: generated ones (gen_tree.py: plain, mostly ASCII entries of about
+# 0.8 KB) of 1,000 and 10,000 files, and real ones (real_tree.py: the desktop entries that a fixed
+# list of Debian packages ship, fetched by real_corpus.sh into a cache outside the repository,
+# copied under renamed ids) of 100 to 100,000 files. hyperfine (warm caches, no shell) times
+# `list`, and on the generated trees `set browser firefox`, beside a C program that only opens and
+# reads every one of those files; `get` runs beside a C program that only exits, and beside a
+# trivial C++ program linked as the program is. Peak resident memory comes from /usr/bin/time.
+# It prints a table of ratios with the targets, and the make-up of the real files, and exits
 # with status 1 when a target is missed.
 #
-# Environment: BENCH_SIZES (default "1000 10000"); BENCH_ROUNDS (default 5) and BENCH_RUNS
-# (default 10): each hyperfine comparison runs that many rounds of that many runs per command,
-# in turn, so a burst of load on a shared machine falls on the program and on its floor alike;
-# BENCH_KEEP=1 keeps the temporary folder.
+# Environment: BENCH_SIZES (default "1000 10000") and BENCH_REAL_SIZES (default "100 1000 10000
+# 100000"): the generated and the real trees, none when empty; BENCH_CACHE: the cache of packages
+# (see real_corpus.sh); BENCH_BASELINE: another build of the program, timed in the same runs as
+# the program ("... (baseline)" rows), to compare with today's; BENCH_ROUNDS (default 5) and
+# BENCH_RUNS (default 10): each hyperfine comparison runs that many rounds of that many runs per
+# command, in turn, so a burst of load on a shared machine falls on the program and on its floor
+# alike; BENCH_KEEP=1 keeps the temporary folder.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
-sizes="${BENCH_SIZES:-1000 10000}"
+sizes="${BENCH_SIZES-1000 10000}"
+real_sizes="${BENCH_REAL_SIZES-100 1000 10000 100000}"
 rounds="${BENCH_ROUNDS:-5}"
 
 for tool in hyperfine python3 cc c++ readelf /usr/bin/time; do
@@ -36,6 +44,10 @@ else
         -DVORLEN_BUILD_TESTS=OFF >/dev/null
     cmake --build "$repo/build-bench" -j2 --target vorlen-default-apps >/dev/null
     binary="$repo/build-bench/vorlen-default-apps"
+fi
+baseline=""
+if [[ -n "${BENCH_BASELINE:-}" ]]; then
+    baseline="$(realpath "$BENCH_BASELINE")"
 fi
 
 # hyperfine splits its command lines at blanks.
@@ -66,7 +78,12 @@ for lib in "${needed[@]}"; do
         *) link+=("-l:$lib") ;;
     esac
 done
-c++ -O2 -std=c++20 -o "$work/tools/trivial" "$here/trivial.cpp" \
+# A program that needs no shared C++ library has it linked in; the trivial program too, then.
+static_flags=()
+if ! printf '%s\n' "${needed[@]}" | grep -q '^libstdc++'; then
+    static_flags=(-static-libstdc++ -static-libgcc)
+fi
+c++ -O2 -std=c++20 -o "$work/tools/trivial" "$here/trivial.cpp" "${static_flags[@]}" \
     -Wl,--no-as-needed "${link[@]}" -Wl,--as-needed
 trivial_needed="$(readelf -d "$work/tools/trivial" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort)"
 if [[ "$trivial_needed" != "$(printf '%s\n' "${needed[@]}" | sort)" ]]; then
@@ -116,62 +133,87 @@ rows="$work/results/rows.tsv"
 : >"$rows"
 hf=("$(command -v hyperfine)" -N --warmup 3 --runs "${BENCH_RUNS:-10}" --style basic)
 
-for n in $sizes; do
-    tree="$work/tree-$n"
-    python3 "$here/gen_tree.py" "$tree" "$n"
+# Times the commands in rounds on one tree and records every round and every peak.
+#   measure TREE LABEL NAME COMMAND [NAME COMMAND]...
+measure() {
+    local tree="$1" label="$2"
+    shift 2
+    local cmds=() names=() args=()
+    while (($#)); do
+        names+=("$1")
+        cmds+=("$2")
+        shift 2
+    done
+    for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
+    local json
+    for ((r = 1; r <= rounds; r++)); do
+        json="$work/results/$(echo "$label" | tr ' ' '-')-$r.json"
+        run_env "$tree" "${hf[@]}" --export-json "$json" "${args[@]}" >&2
+        printf 'json\t%s\t%s\n' "$label" "$json" >>"$rows"
+    done
+    for i in "${!cmds[@]}"; do
+        read -r -a words <<<"${cmds[$i]}"
+        printf '%s\t%s\t%s\n' "${names[$i]}" "$label" "$(peak_rss "$tree" "${words[@]}")" >>"$rows"
+    done
+}
+
+# Checks that the floor read the whole tree.
+check_floor() {
+    local tree="$1" n="$2" files bytes
     read -r files bytes < <(run_env "$tree" "$work/tools/read_floor")
     if ((files != n)); then
         echo "bench: the floor read $files files, expected $n" >&2
         exit 1
     fi
     echo "bench: $n files, $bytes bytes" >&2
+}
 
-    cmds=("$work/tools/read_floor")
-    names=(floor)
-    if check "$tree" list "$binary" list; then
-        cmds+=("$binary list")
-        names+=(list)
-    fi
+for n in $sizes; do
+    tree="$work/tree-$n"
+    python3 "$here/gen_tree.py" "$tree" "$n"
+    check_floor "$tree" "$n"
+    pairs=(floor "$work/tools/read_floor")
+    if check "$tree" list "$binary" list; then pairs+=(list "$binary list"); fi
     if check "$tree" "set browser firefox" "$binary" set browser firefox; then
-        cmds+=("$binary set browser firefox")
-        names+=(set)
+        pairs+=(set "$binary set browser firefox")
+    fi
+    if [[ -n "$baseline" ]]; then
+        pairs+=(base-list "$baseline list" base-set "$baseline set browser firefox")
     fi
     if command -v gio >/dev/null; then
-        cmds+=("$(command -v gio) mime x-scheme-handler/https firefox.desktop")
-        names+=(ref-gio-mime)
+        pairs+=(ref-gio-mime "$(command -v gio) mime x-scheme-handler/https firefox.desktop")
     fi
     if command -v update-desktop-database >/dev/null; then
-        cmds+=("$(command -v update-desktop-database) -q $tree/usr/share/applications")
-        names+=(ref-update-desktop-database)
+        pairs+=(ref-update-desktop-database
+            "$(command -v update-desktop-database) -q $tree/usr/share/applications")
     fi
-    args=()
-    for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
-    for ((r = 1; r <= rounds; r++)); do
-        run_env "$tree" "${hf[@]}" --export-json "$work/results/tree-$n-$r.json" "${args[@]}" >&2
-        printf 'json\t%s\t%s\n' "$n" "$work/results/tree-$n-$r.json" >>"$rows"
-    done
-    for i in "${!cmds[@]}"; do
-        read -r -a words <<<"${cmds[$i]}"
-        printf '%s\t%s\t%s\n' "${names[$i]}" "$n" "$(peak_rss "$tree" "${words[@]}")" >>"$rows"
-    done
+    measure "$tree" "$n" "${pairs[@]}"
+    last_tree="$tree"
 done
 
-# `get` reads no desktop entry; it runs on the last tree, after `set` has saved a browser.
-cmds=("$work/tools/trivial")
-names=(trivial)
-if check "$tree" get "$binary" get; then
-    cmds+=("$binary get")
-    names+=(get)
+if [[ -n "$real_sizes" ]]; then
+    corpus="$("$here/real_corpus.sh")"
+    for n in $real_sizes; do
+        tree="$work/real-$n"
+        read -r count mean share < <(python3 "$here/real_tree.py" "$corpus" "$tree" "$n")
+        printf 'corpus\t%s real\t%s %s %s %s\n' "$n" "$count" "$mean" "$share" \
+            "$(find "$corpus" -name '*.desktop' | wc -l)" >>"$rows"
+        check_floor "$tree" "$n"
+        pairs=(floor "$work/tools/read_floor")
+        if check "$tree" list "$binary" list; then pairs+=(list "$binary list"); fi
+        if [[ -n "$baseline" ]]; then pairs+=(base-list "$baseline list"); fi
+        measure "$tree" "$n real" "${pairs[@]}"
+        # A tree of 100,000 files takes about a gigabyte; it goes as soon as it is measured.
+        [[ "${BENCH_KEEP:-0}" == 1 ]] || rm -rf "$tree"
+    done
 fi
-args=()
-for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
-for ((r = 1; r <= rounds; r++)); do
-    run_env "$tree" "${hf[@]}" --export-json "$work/results/start-$r.json" "${args[@]}" >&2
-    printf 'json\t-\t%s\n' "$work/results/start-$r.json" >>"$rows"
-done
-for i in "${!cmds[@]}"; do
-    read -r -a words <<<"${cmds[$i]}"
-    printf '%s\t-\t%s\n' "${names[$i]}" "$(peak_rss "$tree" "${words[@]}")" >>"$rows"
-done
+
+# `get` reads no desktop entry; it runs on the last generated tree, after `set` saved a browser.
+tree="${last_tree:-$work/empty}"
+mkdir -p "$tree"
+pairs=(exit "$work/tools/exit_zero" trivial "$work/tools/trivial")
+if check "$tree" get "$binary" get; then pairs+=(get "$binary get"); fi
+if [[ -n "$baseline" ]]; then pairs+=(base-get "$baseline get"); fi
+measure "$tree" - "${pairs[@]}"
 
 python3 "$here/report.py" "$rows"

@@ -1,13 +1,13 @@
 #pragma once
-// Unicode helpers over UTF-8 byte strings, backed by ICU.
+// Unicode helpers over UTF-8 byte strings. They answer as ICU does, from tables written from
+// ICU when the program is built.
 
 #include <string>
 #include <string_view>
 
-namespace vorlen {
+#include "catalog/utf8.h"
 
-// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
-bool is_valid_utf8(std::string_view bytes);
+namespace vorlen {
 
 // Removes characters with the Unicode White_Space property from both ends. Works on any bytes:
 // trimming stops at the first byte sequence that is not a white-space character, so invalid

@@ -3,16 +3,16 @@
 // Sections: white space and UTF-8 helpers; the parser; Exec word cutting; the folder scan.
 //
 // The scan is the hot path of `list` and of every rescan: each file is read with one open/read
-// into a buffer that is reused, lines are views into that buffer, line ends are found sixteen
-// bytes at a time, and ICU is asked about white space only when a byte outside
-// ASCII is at stake. Memory counts as much as instructions, since every page touched for the
-// first time costs a fault: the listed names become the entries' desktop ids, and the result is
-// sized once.
+// into a buffer that is reused, checked as UTF-8 sixteen bytes at a time, and its lines are views
+// into that buffer whose ends are found sixteen bytes at a time too. A line is told apart by its
+// first bytes, so the many translated keys are passed over without being split or trimmed, and
+// the Unicode white-space table is consulted only when a byte outside ASCII is at stake. Memory
+// counts as much as instructions, since every page touched for the first time costs a fault: the
+// listed names become the entries' desktop ids, and the result is sized once.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unicode/utf8.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -67,27 +67,60 @@ bool has_control_character(std::string_view name) {
     });
 }
 
-// The offset of the first "\n" at or after pos, or size. Lines of desktop files are short, and
-// a call to memchr for each costs more than the search itself: sixteen bytes are compared at
-// once where SSE2 is there.
-std::size_t find_newline(std::string_view text, std::size_t pos) {
-    const std::size_t size = text.size();
-#if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
-    while (pos + 16 <= size) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
-        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
-        if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits));
-        pos += 16;
+// Finds the line feeds of a text in order. The line feeds of a 64-byte window are found at once
+// as a bit mask, sixteen bytes to a comparison where SSE2 is there, and that mask serves every
+// line that ends in the window: a line of a desktop file is about fifty bytes, so most lines cost
+// a shift and a bit count, and no loop whose end the processor must guess.
+class NewlineFinder {
+  public:
+    explicit NewlineFinder(std::string_view text) : text_(text) {}
+
+    // The offset of the first "\n" at or after pos, or the size. Calls come with growing pos.
+    std::size_t next(std::size_t pos) {
+        for (;;) {
+            if (pos >= window_end_) load_window(pos);
+            const std::uint64_t rest = mask_ & (~std::uint64_t{0} << (pos - window_));
+            if (rest != 0) return window_ + static_cast<std::size_t>(std::countr_zero(rest));
+            if (window_end_ >= text_.size()) return text_.size();
+            pos = window_end_;
+        }
     }
-    while (pos < size && text[pos] != '\n') ++pos;
-    return pos;
-#else
-    const void* hit = std::memchr(text.data() + pos, '\n', size - pos);
-    return hit == nullptr ? size
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+
+  private:
+    void load_window(std::size_t pos) {
+        const std::size_t size = text_.size();
+#if defined(__SSE2__)
+        // The last window of a text of 64 bytes or more ends with the text and may overlap the
+        // one before: the bits before pos are masked off when the mask is read.
+        if (size >= 64) {
+            window_ = std::min(pos, size - 64);
+            window_end_ = std::min(pos + 64, size);
+            const char* at = text_.data() + window_;
+            const __m128i newline = _mm_set1_epi8('\n');
+            mask_ = 0;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i block =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+                const auto hits =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+                mask_ |= static_cast<std::uint64_t>(hits) << (16 * k);
+            }
+            return;
+        }
 #endif
-}
+        window_ = pos;
+        window_end_ = std::min(pos + 64, size);
+        mask_ = 0;
+        for (std::size_t k = 0; k < window_end_ - pos; ++k) {
+            if (text_[pos + k] == '\n') mask_ |= std::uint64_t{1} << k;
+        }
+    }
+
+    std::string_view text_;
+    std::size_t window_ = 0;      // where the window starts
+    std::size_t window_end_ = 0;  // where it ends: 64 bytes on, or the end of the text
+    std::uint64_t mask_ = 0;      // bit k: a line feed at window_ + k
+};
 
 // ---- The parser ---------------------------------------------------------------------------
 
@@ -107,19 +140,32 @@ std::string_view trim_start(std::string_view line) {
     return line;
 }
 
+// Whether the line, trimmed at its start, may hold that key: the key, then the "=" or white
+// space before it. A byte outside ASCII may start white space too; the split at "=" decides.
+template <std::size_t N>
+bool may_hold_key(std::string_view line, const char (&key)[N]) {
+    constexpr std::size_t length = N - 1;
+    if (line.size() <= length || std::memcmp(line.data(), key, length) != 0) return false;
+    const unsigned char next = byte_at(line, length);
+    return next == '=' || is_ascii_space(next) || next >= 0x80;
+}
+
 ParsedView parse_view(std::string_view text) {
     ParsedView out;
     bool reading = false;
+    const char* const data = text.data();
+    NewlineFinder newlines(text);
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t end = find_newline(text, pos);
-        std::string_view line = text.substr(pos, end - pos);
+        const std::size_t end = newlines.next(pos);
+        std::string_view line(data + pos, end - pos);
         pos = end + 1;
         // The end of a line is trimmed only where it matters: for a header and for the key and
         // the value of a line that is read. Lines of other groups are only checked for a header.
         line = trim_start(line);
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[') {
+        if (line.empty()) continue;
+        const char first = line.front();
+        if (first == '[') {
             const std::string_view trimmed = trim(line);
             if (trimmed.back() == ']') {
                 reading = trimmed == "[Desktop Entry]";
@@ -130,17 +176,18 @@ ParsedView parse_view(std::string_view text) {
 
         // The key starts where the trimmed line does, so only lines that start with a key in use
         // need the split at "=": Type, Exec, and Name or Name[en] until a name is found. The
-        // many translated and other keys are passed over here.
+        // many translated and other keys (Name[de], TryExec, Terminal...) are passed over here.
         bool may_be_used = false;
-        switch (line.front()) {
+        switch (first) {
             case 'T':
-                may_be_used = line.starts_with("Type");
+                may_be_used = may_hold_key(line, "Type");
                 break;
             case 'E':
-                may_be_used = line.starts_with("Exec");
+                may_be_used = may_hold_key(line, "Exec");
                 break;
             case 'N':
-                may_be_used = !out.name && line.starts_with("Name");
+                may_be_used =
+                    !out.name && (may_hold_key(line, "Name") || may_hold_key(line, "Name[en]"));
                 break;
             default:
                 break;
@@ -193,9 +240,10 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
             ++at;
             return byte;
         }
-        UChar32 c;
-        U8_NEXT(bytes, at, size, c);
-        return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
+        auto pos = static_cast<std::size_t>(at);
+        const char32_t c = decode_utf8(text, pos);
+        at = static_cast<std::int32_t>(pos);
+        return c == kInvalidCodePoint ? 0xFFFD : c;
     };
     auto append = [&](std::int32_t from, std::int32_t to) {
         if (!in_built) {

@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "catalog/unicode.h"
 #include "paths/paths.h"
@@ -117,43 +118,54 @@ const DesktopEntry* find_entry_by_desktop_id(std::string_view desktop_id,
     return nullptr;
 }
 
-std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries) {
-    const std::span<const CatalogEntry> catalog = catalog_entries(category);
+namespace {
 
-    // One pass over the entries for the whole category, rather than one per catalogue program;
-    // each id keeps the first entry in scan order that starts it. A program that starts an id,
-    // as a whole or by its last component, ends with the id's last byte unless slashes or "."
-    // pieces follow the component, so most entries are passed over after one table look-up.
-    std::bitset<256> id_tails;
-    for (const CatalogEntry& item : catalog) {
-        if (!item.id.empty()) id_tails.set(static_cast<unsigned char>(item.id.back()));
-    }
-    std::vector<const DesktopEntry*> found(catalog.size(), nullptr);
-    std::size_t missing = catalog.size();
+// For every catalogue entry, the first desktop entry in scan order that starts it, in one pass
+// over the entries for all of them. A program starts an id when it is the id, or when its last
+// path component is: both are looked up among the ids, sorted once, so an entry costs two
+// binary searches however many ids there are.
+std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEntry* const> items,
+                                                      std::span<const DesktopEntry> entries) {
+    // Ordered by length first: most comparisons are then settled without looking at the bytes.
+    auto before = [](std::string_view a, std::string_view b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    std::vector<std::pair<std::string_view, std::size_t>> ids;
+    ids.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) ids.emplace_back(items[i]->id, i);
+    std::sort(ids.begin(), ids.end(), [&](const auto& a, const auto& b) {
+        return before(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+
+    std::vector<const DesktopEntry*> found(items.size(), nullptr);
+    std::size_t missing = items.size();
+    auto mark = [&](std::string_view id, const DesktopEntry& entry) {
+        auto it = std::lower_bound(
+            ids.begin(), ids.end(), id,
+            [&](const auto& pair, std::string_view value) { return before(pair.first, value); });
+        for (; it != ids.end() && it->first == id; ++it) {
+            if (found[it->second] != nullptr) continue;
+            found[it->second] = &entry;
+            --missing;
+        }
+    };
     for (const DesktopEntry& entry : entries) {
         if (missing == 0) break;
         if (!entry.program) continue;
         const std::string_view program = *entry.program;
-        if (!program.empty()) {
-            const char tail = program.back();
-            if (tail != '/' && tail != '.' && !id_tails.test(static_cast<unsigned char>(tail))) {
-                continue;
-            }
-        }
-        for (std::size_t i = 0; i < catalog.size(); ++i) {
-            if (found[i] != nullptr) continue;
-            const std::string_view id = catalog[i].id;
-            if (program == id ||
-                (may_end_in(program, id) && last_component_is(last_path_component(program), id))) {
-                found[i] = &entry;
-                --missing;
-            }
-        }
+        mark(program, entry);
+        const std::optional<std::string_view> last = last_path_component(program);
+        if (last && *last != program && is_valid_utf8(*last)) mark(*last, entry);
     }
+    return found;
+}
 
+// The installed options among the items, given the desktop entry found for each, sorted.
+std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const> items,
+                                            std::span<const DesktopEntry* const> found) {
     std::vector<InstalledApp> apps;
-    for (std::size_t i = 0; i < catalog.size(); ++i) {
-        const CatalogEntry& item = catalog[i];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const CatalogEntry& item = *items[i];
         const DesktopEntry* entry = found[i];
         if (entry == nullptr && !is_on_path(item.id)) continue;
 
@@ -173,6 +185,35 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
         return less_by_bytes(a.name, b.name);
     });
     return apps;
+}
+
+}  // namespace
+
+std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries) {
+    std::vector<const CatalogEntry*> items;
+    for (const CatalogEntry& item : catalog_entries(category)) items.push_back(&item);
+    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, entries);
+    return installed_options(items, found);
+}
+
+std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
+    std::span<const DesktopEntry> entries) {
+    std::vector<const CatalogEntry*> items;
+    std::array<std::size_t, kCategoryCount + 1> first{};
+    for (std::size_t c = 0; c < kCategoryCount; ++c) {
+        first[c] = items.size();
+        for (const CatalogEntry& item : catalog_entries(kAllCategories[c])) items.push_back(&item);
+    }
+    first[kCategoryCount] = items.size();
+    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, entries);
+
+    std::array<std::vector<InstalledApp>, kCategoryCount> result;
+    for (std::size_t c = 0; c < kCategoryCount; ++c) {
+        const std::size_t count = first[c + 1] - first[c];
+        result[c] = installed_options(std::span(items).subspan(first[c], count),
+                                      std::span(found).subspan(first[c], count));
+    }
+    return result;
 }
 
 bool is_installed(std::string_view program, std::span<const DesktopEntry> entries) {

@@ -1,6 +1,7 @@
 #pragma once
 // Which programs are installed: PATH lookups and the installed options of a category.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,11 @@ struct InstalledApp {
 // The installed catalogue programs of a category, sorted by name byte for byte (stable).
 [[nodiscard]] std::vector<InstalledApp> installed_apps(Category category,
                                                        std::span<const DesktopEntry> entries);
+
+// installed_apps for every category, in the order of kAllCategories, with one pass over the
+// entries for all of them.
+[[nodiscard]] std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
+    std::span<const DesktopEntry> entries);
 
 // Whether any program of that text is installed: on PATH, or started by a desktop entry.
 [[nodiscard]] bool is_installed(std::string_view program, std::span<const DesktopEntry> entries);

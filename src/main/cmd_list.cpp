@@ -1,5 +1,6 @@
 // list: the installed programs of one or all categories, the current choice marked.
 
+#include <array>
 #include <ostream>
 #include <vector>
 
@@ -34,6 +35,17 @@ void write_option(std::ostream& out, const InstalledApp& app, std::string_view e
     out << line;
 }
 
+// The installed options of the chosen categories, by category index. Every category at once
+// goes through the entries once, not once per category.
+std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of(
+    std::span<const Category> chosen, std::span<const DesktopEntry> entries) {
+    if (chosen.size() == kCategoryCount) return installed_apps_of_all(entries);
+    std::array<std::vector<InstalledApp>, kCategoryCount> all;
+    for (Category category : chosen)
+        all[category_index(category)] = installed_apps(category, entries);
+    return all;
+}
+
 // `list --ids [category]`, the form for completions and scripts: the installed ids of the
 // category one a line, or "key<TAB>id" for every category; nothing else.
 int write_ids(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
@@ -48,9 +60,10 @@ int write_ids(std::span<const std::string> words, std::ostream& out, std::ostrea
     }
     const bool with_keys = words.empty();
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    const auto all = installed_apps_of(chosen, entries);
     std::string text;
     for (Category category : chosen) {
-        for (const InstalledApp& app : installed_apps(category, entries)) {
+        for (const InstalledApp& app : all[category_index(category)]) {
             if (with_keys) text.append(category_key(category)).push_back('\t');
             text.append(app.id).push_back('\n');
         }
@@ -75,9 +88,10 @@ int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream
 
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const AppState state = AppState::load();
+    const auto all = installed_apps_of(chosen, entries);
     for (Category category : chosen) {
         const std::string effective = state.effective(category);
-        const std::vector<InstalledApp> apps = installed_apps(category, entries);
+        const std::vector<InstalledApp>& apps = all[category_index(category)];
         out << '[' << category_key(category) << " ("
             << localized(effective.empty() ? msg::list_no_default : msg::list_current) << ")]\n";
         if (apps.empty()) {

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "catalog/unicode.h"
 #include "test_support.h"
 
 namespace vorlen {
@@ -217,6 +219,99 @@ TEST(DesktopFileParser, FindsLinesAtEveryOffset) {
             EXPECT_EQ(got.name, "N" + std::to_string(pad));
             EXPECT_EQ(got.exec, std::string(pad, 'e') + "-x");
         }
+    }
+}
+
+// The parser read the plain way: every line split and trimmed whole, every key compared.
+ParsedDesktopFile parse_plainly(std::string_view text) {
+    ParsedDesktopFile out;
+    bool reading = false;
+    while (!text.empty()) {
+        const std::string_view line = trim_unicode_space(take_line(text));
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            reading = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!reading || equals == std::string_view::npos) continue;
+        const std::string_view key = trim_unicode_space(line.substr(0, equals));
+        const std::string value(trim_unicode_space(line.substr(equals + 1)));
+        if (key == "Type") out.is_application = value == "Application";
+        if ((key == "Name" || key == "Name[en]") && !out.name) out.name = value;
+        if (key == "Exec") out.exec = value;
+    }
+    return out;
+}
+
+// The parser passes most lines over by their first bytes and finds line ends in blocks; random
+// files of keys, near-miss keys, white space of every kind and long lines must read as the plain
+// way reads them.
+TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
+    const std::vector<std::string> starts = {"Type=",
+                                             "Type =",
+                                             "Type\t=",
+                                             "Type\u00A0=",
+                                             "Typed=",
+                                             "Type",
+                                             "TryExec=",
+                                             "Terminal=",
+                                             "Exec=",
+                                             "Exec =",
+                                             "Exec\u2003=",
+                                             "ExecX=",
+                                             "Exec[de]=",
+                                             "Name=",
+                                             "Name =",
+                                             "Name[en]=",
+                                             "Name[en] =",
+                                             "Name[en_GB]=",
+                                             "Name[de]=",
+                                             "Name [en]=",
+                                             "NameX=",
+                                             "Name\u3000=",
+                                             "Name[en]x=",
+                                             "GenericName=",
+                                             "Comment[ru]=",
+                                             "#Name=",
+                                             "=Name",
+                                             "[Desktop Entry]",
+                                             "[Desktop Action new]",
+                                             "[Desktop Entry",
+                                             "[desktop entry]",
+                                             "",
+                                             " ",
+                                             "\u00A0",
+                                             "\u2028"};
+    const std::vector<std::string> values = {"Application",
+                                             "Link",
+                                             " Application ",
+                                             "Application\u00A0",
+                                             "firefox %u",
+                                             "\u0422\u0435\u0440\u043C\u0438\u043D\u0430\u043B",
+                                             "a=b",
+                                             "",
+                                             "  x  ",
+                                             std::string(70, 'v'),
+                                             std::string(130, 'w') + "\u00E9"};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\n\n", " \n", "\u00A0\n", "\r\r\n"};
+    std::mt19937 random(17);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = random() % 4 == 0 ? "" : "[Desktop Entry]\n";
+        const unsigned lines = random() % 30;
+        for (unsigned k = 0; k < lines; ++k) {
+            text += std::string(random() % 3 == 0 ? random() % 4 : 0, ' ');
+            text += starts[random() % starts.size()];
+            text += values[random() % values.size()];
+            text += ends[random() % ends.size()];
+        }
+        if (random() % 2 == 0 && !text.empty()) text.pop_back();  // no final line feed
+        SCOPED_TRACE(text);
+        const ParsedDesktopFile expected = parse_plainly(text);
+        const ParsedDesktopFile got = parse_desktop_file(text);
+        ASSERT_EQ(got.is_application, expected.is_application);
+        ASSERT_EQ(got.name, expected.name);
+        ASSERT_EQ(got.exec, expected.exec);
     }
 }
 

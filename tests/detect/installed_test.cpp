@@ -326,6 +326,45 @@ TEST_F(InstalledApps, AgreesWithFindDesktopEntry) {
     }
 }
 
+// The one pass over the entries for every category gives each category what installed_apps
+// gives it alone: entries that match in different ways, programs only on PATH, programs that
+// appear in more than one place, and missing ones.
+TEST_F(InstalledApps, AllCategoriesAtOnceMatchOneByOne) {
+    std::vector<DesktopEntry> entries;
+    int number = 0;
+    for (Category category : kAllCategories) {
+        for (const CatalogEntry& item : catalog_entries(category)) {
+            const std::string id(item.id);
+            const std::string desktop_id = std::to_string(number) + ".desktop";
+            switch (number++ % 5) {
+                case 0:
+                    entries.push_back({desktop_id, std::string("Z ").append(id), "/usr/bin/" + id});
+                    break;
+                case 1:
+                    entries.push_back({desktop_id, std::string("a ").append(id), "env A=1 " + id});
+                    entries.push_back({desktop_id + "2", id, id});
+                    break;
+                case 2:
+                    file("bin/" + id, 0755);
+                    break;
+                case 3:
+                    entries.push_back({desktop_id, id, "/opt/" + id + "/./"});
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    const auto all = installed_apps_of_all(entries);
+    std::size_t listed = 0;
+    for (Category category : kAllCategories) {
+        SCOPED_TRACE(std::string(category_key(category)));
+        EXPECT_EQ(all[category_index(category)], installed_apps(category, entries));
+        listed += all[category_index(category)].size();
+    }
+    EXPECT_GT(listed, 40u);
+}
+
 using IsInstalled = PathFixture;
 
 TEST_F(IsInstalled, PathAndAbsolutePaths) {

@@ -1,0 +1,255 @@
+#include "catalog/utf8.h"
+
+// Sections: decoding one character; the scalar check; the sixteen-byte check.
+//
+// Desktop entries are mostly ASCII with long runs of translations (Cyrillic, CJK, accented
+// Latin): a third of their bytes or more are outside ASCII, so the check must be quick on
+// multi-byte text too, not only skip ASCII. The vector check classifies every byte together
+// with the one, two and three before it through three table look-ups, the way the published
+// vectorised validators (Keiser and Lemire, "Validating UTF-8 In Less Than One Instruction Per
+// Byte") do.
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VORLEN_UTF8_VECTOR 1
+#endif
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace vorlen {
+namespace {
+
+constexpr bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// ---- Decoding -----------------------------------------------------------------------------
+
+// The bounds of the byte after a lead byte: they rule out overlong forms (after E0 and F0),
+// surrogates (after ED) and code points past U+10FFFF (after F4).
+struct LeadInfo {
+    std::uint8_t trail_count;  // 0 for a byte that cannot start a sequence
+    std::uint8_t low;
+    std::uint8_t high;
+};
+
+constexpr LeadInfo lead_info(std::uint8_t lead) {
+    if (lead < 0xC2) return {0, 0, 0};
+    if (lead < 0xE0) return {1, 0x80, 0xBF};
+    if (lead < 0xF0)
+        return {2, static_cast<std::uint8_t>(lead == 0xE0 ? 0xA0 : 0x80),
+                static_cast<std::uint8_t>(lead == 0xED ? 0x9F : 0xBF)};
+    if (lead < 0xF5)
+        return {3, static_cast<std::uint8_t>(lead == 0xF0 ? 0x90 : 0x80),
+                static_cast<std::uint8_t>(lead == 0xF4 ? 0x8F : 0xBF)};
+    return {0, 0, 0};
+}
+
+// The offset of the first byte at or after i that is not ASCII, or size.
+std::size_t skip_ascii(const std::uint8_t* bytes, std::size_t i, std::size_t size) {
+    while (i + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const std::uint64_t high_bits = word & 0x8080808080808080ULL;
+        if (high_bits != 0) {
+            // The first byte in memory order with its high bit set.
+            const int bit = std::endian::native == std::endian::little
+                                ? std::countr_zero(high_bits)
+                                : std::countl_zero(high_bits);
+            return i + static_cast<std::size_t>(bit / 8);
+        }
+        i += 8;
+    }
+    while (i < size && bytes[i] < 0x80) ++i;
+    return i;
+}
+
+// ---- The scalar check ---------------------------------------------------------------------
+
+bool valid_from(const std::uint8_t* bytes, std::size_t i, std::size_t size) {
+    for (;;) {
+        i = skip_ascii(bytes, i, size);
+        if (i == size) return true;
+        do {
+            const LeadInfo info = lead_info(bytes[i]);
+            if (info.trail_count == 0 || size - i <= info.trail_count) return false;
+            const std::uint8_t second = bytes[i + 1];
+            if (second < info.low || second > info.high) return false;
+            for (std::size_t k = 2; k <= info.trail_count; ++k) {
+                if (!is_continuation(bytes[i + k])) return false;
+            }
+            i += 1 + info.trail_count;
+        } while (i < size && bytes[i] >= 0x80);
+    }
+}
+
+// ---- The sixteen-byte check ---------------------------------------------------------------
+
+#if defined(VORLEN_UTF8_VECTOR)
+
+// Each bit names one kind of error; a byte pair shows an error when all three look-ups (the high
+// and low half of the earlier byte, the high half of the later one) agree on a bit.
+constexpr std::uint8_t kTooShort = 1 << 0;      // a lead or ASCII byte where a continuation is due
+constexpr std::uint8_t kTooLong = 1 << 1;       // a continuation after ASCII
+constexpr std::uint8_t kOverlong3 = 1 << 2;     // E0 80..9F
+constexpr std::uint8_t kTooLarge = 1 << 3;      // F4 90..BF, F5..FF 90..BF
+constexpr std::uint8_t kSurrogate = 1 << 4;     // ED A0..BF
+constexpr std::uint8_t kOverlong2 = 1 << 5;     // C0, C1 before a continuation
+constexpr std::uint8_t kTooLarge1000 = 1 << 6;  // F5..FF 80..8F
+constexpr std::uint8_t kOverlong4 = 1 << 6;     // F0 80..8F
+constexpr std::uint8_t kTwoContinuations = 1 << 7;
+// Errors that do not depend on the earlier byte's low half.
+constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoContinuations;
+
+__attribute__((target("ssse3"))) inline __m128i lookup(__m128i table, __m128i nibbles) {
+    return _mm_shuffle_epi8(table, nibbles);
+}
+
+__attribute__((target("ssse3"))) inline __m128i high_nibbles(__m128i bytes) {
+    return _mm_and_si128(_mm_srli_epi16(bytes, 4), _mm_set1_epi8(0x0F));
+}
+
+// The block shifted by n bytes towards its end, with the last n bytes of the block before
+// filling the start: the byte n places before each byte.
+template <int N>
+__attribute__((target("ssse3"))) inline __m128i before(__m128i block, __m128i previous) {
+    return _mm_alignr_epi8(block, previous, 16 - N);
+}
+
+__attribute__((target("ssse3"))) __m128i block_errors(__m128i block, __m128i previous) {
+    const __m128i prev1 = before<1>(block, previous);
+    const __m128i byte_1_high =
+        lookup(_mm_setr_epi8(
+                   // 0xxx: ASCII
+                   kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+                   // 10xx: a continuation
+                   static_cast<char>(kTwoContinuations), static_cast<char>(kTwoContinuations),
+                   static_cast<char>(kTwoContinuations), static_cast<char>(kTwoContinuations),
+                   // 1100, 1101: a two-byte lead
+                   kTooShort | kOverlong2, kTooShort,
+                   // 1110: a three-byte lead
+                   kTooShort | kOverlong3 | kSurrogate,
+                   // 1111: a four-byte lead, or worse
+                   kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
+               high_nibbles(prev1));
+    constexpr std::uint8_t kBig = kCarry | kTooLarge | kTooLarge1000;
+    const __m128i byte_1_low = lookup(
+        _mm_setr_epi8(static_cast<char>(kCarry | kOverlong3 | kOverlong2 | kOverlong4),
+                      static_cast<char>(kCarry | kOverlong2), static_cast<char>(kCarry),
+                      static_cast<char>(kCarry), static_cast<char>(kCarry | kTooLarge),
+                      static_cast<char>(kBig), static_cast<char>(kBig), static_cast<char>(kBig),
+                      static_cast<char>(kBig), static_cast<char>(kBig), static_cast<char>(kBig),
+                      static_cast<char>(kBig), static_cast<char>(kBig),
+                      static_cast<char>(kBig | kSurrogate), static_cast<char>(kBig),
+                      static_cast<char>(kBig)),
+        _mm_and_si128(prev1, _mm_set1_epi8(0x0F)));
+    constexpr std::uint8_t kAnyContinuation = kTooLong | kOverlong2 | kTwoContinuations;
+    const __m128i byte_2_high = lookup(
+        _mm_setr_epi8(
+            // 0xxx: ASCII
+            kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+            // 1000, 1001, 101x: continuations
+            static_cast<char>(kAnyContinuation | kOverlong3 | kTooLarge1000 | kOverlong4),
+            static_cast<char>(kAnyContinuation | kOverlong3 | kTooLarge),
+            static_cast<char>(kAnyContinuation | kSurrogate | kTooLarge),
+            static_cast<char>(kAnyContinuation | kSurrogate | kTooLarge),
+            // 11xx: leads
+            kTooShort, kTooShort, kTooShort, kTooShort),
+        high_nibbles(block));
+    const __m128i special = _mm_and_si128(_mm_and_si128(byte_1_high, byte_1_low), byte_2_high);
+
+    // Two continuations in a row are right only as the third or fourth byte of a sequence: two
+    // bytes after a lead of E0 or more, or three after one of F0 or more. Subtracting with
+    // saturation leaves the high bit set exactly there.
+    const __m128i third = _mm_subs_epu8(before<2>(block, previous), _mm_set1_epi8(0xE0 - 0x80));
+    const __m128i fourth = _mm_subs_epu8(before<3>(block, previous), _mm_set1_epi8(0xF0 - 0x80));
+    const __m128i expected =
+        _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    return _mm_xor_si128(expected, special);
+}
+
+__attribute__((target("ssse3"))) inline __m128i load(const std::uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+__attribute__((target("ssse3"))) bool valid_vector(const std::uint8_t* bytes, std::size_t size) {
+    __m128i previous = _mm_setzero_si128();
+    __m128i errors = _mm_setzero_si128();
+    // Whether the last four blocks were ASCII, so that no sequence waits for its continuations.
+    bool previous_ascii = true;
+    std::size_t i = 0;
+    // Four blocks at a time share one test for ASCII, which a run of plain text skips on.
+    for (; i + 64 <= size; i += 64) {
+        const __m128i a = load(bytes + i);
+        const __m128i b = load(bytes + i + 16);
+        const __m128i c = load(bytes + i + 32);
+        const __m128i d = load(bytes + i + 48);
+        const bool ascii =
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0;
+        if (!ascii || !previous_ascii) {
+            errors = _mm_or_si128(errors, block_errors(a, previous));
+            errors = _mm_or_si128(errors, block_errors(b, a));
+            errors = _mm_or_si128(errors, block_errors(c, b));
+            errors = _mm_or_si128(errors, block_errors(d, c));
+        }
+        previous = d;
+        previous_ascii = ascii;
+    }
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = load(bytes + i);
+        errors = _mm_or_si128(errors, block_errors(block, previous));
+        previous = block;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xFFFF) return false;
+    // The blocks checked every byte against the bytes before it, but a sequence that starts in
+    // the last three bytes of the last block may run into the tail or end with the text. The
+    // scalar check starts at the last lead byte there, if any, else where the tail does.
+    std::size_t start = i;
+    for (std::size_t back = 1; back <= 3 && back <= i; ++back) {
+        if (bytes[i - back] >= 0xC0) {
+            start = i - back;
+            break;
+        }
+        if (bytes[i - back] < 0x80) break;
+    }
+    return valid_from(bytes, start, size);
+}
+
+// A load and a bit test: the answer was found once when the program started.
+bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
+
+#endif
+
+}  // namespace
+
+bool is_valid_utf8_scalar(std::string_view text) {
+    return valid_from(reinterpret_cast<const std::uint8_t*>(text.data()), 0, text.size());
+}
+
+bool is_valid_utf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+#if defined(VORLEN_UTF8_VECTOR)
+    if (text.size() >= 16 && has_ssse3()) return valid_vector(bytes, text.size());
+#endif
+    return valid_from(bytes, 0, text.size());
+}
+
+char32_t decode_utf8(std::string_view text, std::size_t& i) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::uint8_t lead = bytes[i++];
+    if (lead < 0x80) return lead;
+    const LeadInfo info = lead_info(lead);
+    if (info.trail_count == 0) return kInvalidCodePoint;
+    char32_t code_point = lead & (0x3F >> info.trail_count);
+    for (std::size_t k = 0; k < info.trail_count; ++k) {
+        if (i == text.size()) return kInvalidCodePoint;
+        const std::uint8_t trail = bytes[i];
+        const bool fits = k == 0 ? trail >= info.low && trail <= info.high : is_continuation(trail);
+        if (!fits) return kInvalidCodePoint;
+        code_point = (code_point << 6) | (trail & 0x3F);
+        ++i;
+    }
+    return code_point;
+}
+
+}  // namespace vorlen

@@ -1,0 +1,386 @@
+// The program's own UTF-8 check and decoder, and its Unicode tables, against ICU's answers.
+
+#include "catalog/utf8.h"
+
+#include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/unicode.h"
+
+namespace vorlen {
+namespace {
+
+// ---- ICU's answers --------------------------------------------------------------------------
+
+bool icu_valid(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<std::int32_t>(text.size());
+    std::int32_t i = 0;
+    while (i < size) {
+        UChar32 c;
+        U8_NEXT(bytes, i, size, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string icu_lower(std::string_view text) {
+    std::string out;
+    const auto size = static_cast<std::int32_t>(text.size());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::int32_t i = 0;
+    while (i < size) {
+        std::int32_t end = i;
+        for (;;) {
+            if (end == size) break;
+            std::int32_t next = end;
+            UChar32 c;
+            U8_NEXT(bytes, next, size, c);
+            if (c < 0) break;
+            end = next;
+        }
+        if (end > i) {
+            std::vector<UChar> utf16(static_cast<std::size_t>(end - i) + 1);
+            std::int32_t length16 = 0;
+            UErrorCode status = U_ZERO_ERROR;
+            u_strFromUTF8(utf16.data(), static_cast<std::int32_t>(utf16.size()), &length16,
+                          text.data() + i, end - i, &status);
+            std::vector<UChar> lowered(static_cast<std::size_t>(length16) * 3 + 1);
+            status = U_ZERO_ERROR;
+            const std::int32_t lowered_length =
+                u_strToLower(lowered.data(), static_cast<std::int32_t>(lowered.size()),
+                             utf16.data(), length16, "", &status);
+            EXPECT_TRUE(U_SUCCESS(status));
+            std::string utf8(static_cast<std::size_t>(lowered_length) * 3 + 1, '\0');
+            std::int32_t length8 = 0;
+            status = U_ZERO_ERROR;
+            u_strToUTF8(utf8.data(), static_cast<std::int32_t>(utf8.size()), &length8,
+                        lowered.data(), lowered_length, &status);
+            out.append(utf8.data(), static_cast<std::size_t>(length8));
+        }
+        i = end;
+        if (i < size) {
+            std::int32_t next = i;
+            UChar32 c;
+            U8_NEXT(bytes, next, size, c);
+            out.append(
+                text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(next - i)));
+            i = next;
+        }
+    }
+    return out;
+}
+
+std::string_view icu_trim(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<std::int32_t>(text.size());
+    std::int32_t begin = 0;
+    while (begin < size) {
+        std::int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(bytes, next, size, c);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        begin = next;
+    }
+    std::int32_t end = size;
+    while (end > begin) {
+        std::int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, 0, previous, c);
+        if (c < 0 || previous < begin || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+std::string utf8_of(char32_t c) {
+    std::string out(4, '\0');
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(reinterpret_cast<std::uint8_t*>(out.data()), length, static_cast<UChar32>(c));
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::string hex(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+// ---- Inputs ---------------------------------------------------------------------------------
+
+// Every way a sequence can go wrong, and right forms at each edge of the ranges.
+const std::vector<std::string>& fragments() {
+    static const std::vector<std::string> list = {
+        // well-formed, at the edges
+        "a",
+        "\x7F",
+        "\xC2\x80",
+        "\xDF\xBF",
+        "\xE0\xA0\x80",
+        "\xED\x9F\xBF",
+        "\xEE\x80\x80",
+        "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80",
+        "\xF4\x8F\xBF\xBF",
+        "\xF3\xBF\xBF\xBF",
+        "\xC3\xA9",
+        "\xE2\x82\xAC",
+        "\xF0\x9F\x98\x80",
+        "\xD0\x96",
+        "\xE4\xB8\xAD",
+        // lone continuations and bytes that never occur
+        "\x80",
+        "\xBF",
+        "\xC0",
+        "\xC1",
+        "\xF5",
+        "\xF8",
+        "\xFE",
+        "\xFF",
+        // overlong forms
+        "\xC0\xAF",
+        "\xC1\xBF",
+        "\xE0\x80\xAF",
+        "\xE0\x9F\xBF",
+        "\xF0\x80\x80\xAF",
+        "\xF0\x8F\xBF\xBF",
+        // surrogates
+        "\xED\xA0\x80",
+        "\xED\xBF\xBF",
+        "\xED\xAF\xBF\xED\xB0\x80",
+        // past U+10FFFF
+        "\xF4\x90\x80\x80",
+        "\xF4\xBF\xBF\xBF",
+        "\xF5\x80\x80\x80",
+        "\xF7\xBF\xBF\xBF",
+        // truncated
+        "\xC3",
+        "\xE2",
+        "\xE2\x82",
+        "\xF0",
+        "\xF0\x9F",
+        "\xF0\x9F\x98",
+        "\xF4\x8F\xBF",
+        // too long: one continuation too many
+        "\xC3\xA9\x80",
+        "\xE2\x82\xAC\x80",
+        "\xF0\x9F\x98\x80\x80",
+        // a lead where a continuation is due
+        "\xE2\xC3\xA9",
+        "\xF0\x9F\xC3\xA9",
+    };
+    return list;
+}
+
+// A text made of ASCII runs, well-formed characters and the fragments above, cut anywhere.
+std::string random_text(std::mt19937& random, std::size_t pieces) {
+    const auto& list = fragments();
+    std::string text;
+    for (std::size_t k = 0; k < pieces; ++k) {
+        const unsigned kind = random() % 8;
+        if (kind < 3) {
+            text.append(random() % 24, static_cast<char>('a' + random() % 26));
+        } else if (kind < 6) {
+            // a random well-formed character, any plane
+            char32_t c;
+            do {
+                c = random() % 0x110000;
+            } while (c >= 0xD800 && c <= 0xDFFF);
+            text += utf8_of(c);
+        } else {
+            text += list[random() % list.size()];
+        }
+    }
+    return text;
+}
+
+// ---- Validation -----------------------------------------------------------------------------
+
+TEST(Utf8, EveryFragmentAgreesWithIcuAtEveryOffsetOfABlock) {
+    // Each fragment sits at every position relative to the sixteen-byte blocks, inside ASCII,
+    // inside multi-byte text, and at the very end of the text.
+    for (const std::string& fragment : fragments()) {
+        for (std::size_t before = 0; before < 40; ++before) {
+            for (const char* filler : {"a", "\xC3\xA9"}) {
+                std::string text;
+                while (text.size() < before) text += filler;
+                text += fragment;
+                for (const std::string& tail : {std::string(), std::string(20, 'z'),
+                                                std::string("\xD0\x96\xD0\x96\xD0\x96")}) {
+                    const std::string whole = text + tail;
+                    SCOPED_TRACE(hex(whole));
+                    EXPECT_EQ(is_valid_utf8(whole), icu_valid(whole));
+                    EXPECT_EQ(is_valid_utf8_scalar(whole), icu_valid(whole));
+                }
+            }
+        }
+    }
+}
+
+TEST(Utf8, RandomTextsAgreeWithIcu) {
+    std::mt19937 random(11);
+    std::size_t invalid = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = random_text(random, 1 + random() % 40);
+        const bool expected = icu_valid(text);
+        invalid += expected ? 0 : 1;
+        SCOPED_TRACE(hex(text));
+        ASSERT_EQ(is_valid_utf8(text), expected);
+        ASSERT_EQ(is_valid_utf8_scalar(text), expected);
+    }
+    // Both answers must have been tried often.
+    EXPECT_GT(invalid, 2000u);
+    EXPECT_LT(invalid, 18000u);
+}
+
+TEST(Utf8, RandomBytesAndSingleFlipsAgreeWithIcu) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 70, '\0');
+        for (char& c : text) c = static_cast<char>(random());
+        SCOPED_TRACE(hex(text));
+        ASSERT_EQ(is_valid_utf8(text), icu_valid(text));
+    }
+    // A long valid text with one byte changed: every position of a block catches it.
+    std::string valid;
+    while (valid.size() < 200)
+        valid += "Navegador \xE2\x80\x94 \xD0\x91\xD1\x80\xE6\xB5\x8F \xF0\x9F\x98\x80";
+    ASSERT_TRUE(is_valid_utf8(valid));
+    for (std::size_t at = 0; at < valid.size(); ++at) {
+        for (unsigned char b : {0x80u, 0xBFu, 0xC0u, 0xE0u, 0xEDu, 0xF0u, 0xF4u, 0xFFu, 0x41u}) {
+            std::string text = valid;
+            text[at] = static_cast<char>(b);
+            SCOPED_TRACE(hex(text));
+            ASSERT_EQ(is_valid_utf8(text), icu_valid(text));
+        }
+    }
+}
+
+// ---- Decoding -------------------------------------------------------------------------------
+
+TEST(Utf8, DecodingTakesTheSameStepsAsIcu) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string text = random_text(random, 1 + random() % 20);
+        SCOPED_TRACE(hex(text));
+        std::size_t mine = 0;
+        std::int32_t theirs = 0;
+        while (mine < text.size()) {
+            const char32_t c = decode_utf8(text, mine);
+            UChar32 expected;
+            U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), theirs,
+                    static_cast<std::int32_t>(text.size()), expected);
+            ASSERT_EQ(mine, static_cast<std::size_t>(theirs));
+            ASSERT_EQ(c, expected < 0 ? kInvalidCodePoint : static_cast<char32_t>(expected));
+        }
+    }
+}
+
+// ---- The Unicode tables over all of Unicode --------------------------------------------------
+
+TEST(UnicodeTables, WhiteSpaceMatchesIcuForEveryCodePoint) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (is_unicode_space(c) !=
+            static_cast<bool>(u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE))) {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
+        }
+    }
+}
+
+TEST(UnicodeTables, LowerCaseMatchesIcuForEveryCodePoint) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string text = utf8_of(c);
+        if (unicode_lower(text) != icu_lower(text))
+            ADD_FAILURE() << "U+" << std::hex << unsigned(c);
+        // The same after a capital letter and before a small one, where a sigma would change.
+        const std::string framed = "A" + text + "b";
+        if (unicode_lower(framed) != icu_lower(framed)) {
+            ADD_FAILURE() << "A U+" << std::hex << unsigned(c) << " b";
+        }
+    }
+}
+
+TEST(UnicodeTables, FinalSigmaAndInvalidBytesMatchIcuInContext) {
+    // Capital sigmas among cased letters, case-ignorable characters (apostrophe, soft hyphen,
+    // combining marks, a modifier letter that is both cased and ignorable), spaces and broken
+    // bytes, which end the context.
+    const std::vector<std::string> parts = {
+        "\xCE\xA3", "\xCE\xA3", "\xCE\x91", "\xCE\xB1",     "A", "z",
+        "'",        "\xC2\xAD", "\xCC\x81", "\xCA\xB0",     " ", "1",
+        "\xFF",     "\xE2\x82", "\xC4\xB0", "\xE1\xBE\x88", "."};
+    std::mt19937 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const unsigned count = 1 + random() % 8;
+        for (unsigned k = 0; k < count; ++k) text += parts[random() % parts.size()];
+        SCOPED_TRACE(hex(text));
+        ASSERT_EQ(unicode_lower(text), icu_lower(text));
+    }
+}
+
+TEST(UnicodeTables, TrimMatchesIcuOnAdversarialEnds) {
+    const std::vector<std::string> parts = {" ",
+                                            "\t",
+                                            "\xC2\xA0",
+                                            "\xC2\x85",
+                                            "\xE3\x80\x80",
+                                            "\xE2\x80\x83",
+                                            "\xE2\x80\xA8",
+                                            "\xE2\x80\x8B",
+                                            "x",
+                                            "\xA0",
+                                            "\x80\xA0",
+                                            "\xE2\x80",
+                                            "\xC2",
+                                            "\xFF",
+                                            "\xE1\x9A\x80",
+                                            "\xF0\x9F\x98\x80",
+                                            "\xED\xA0\x80"};
+    std::mt19937 random(9);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const unsigned count = random() % 7;
+        for (unsigned k = 0; k < count; ++k) text += parts[random() % parts.size()];
+        SCOPED_TRACE(hex(text));
+        ASSERT_EQ(trim_unicode_space(text), icu_trim(text));
+    }
+}
+
+TEST(UnicodeTables, ReplacementMatchesIcuSteps) {
+    std::mt19937 random(13);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string text = random_text(random, 1 + random() % 12);
+        std::string expected;
+        std::int32_t i = 0;
+        const auto size = static_cast<std::int32_t>(text.size());
+        while (i < size) {
+            const std::int32_t start = i;
+            UChar32 c;
+            U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, size, c);
+            expected += c < 0 ? std::string("\xEF\xBF\xBD")
+                              : text.substr(static_cast<std::size_t>(start),
+                                            static_cast<std::size_t>(i - start));
+        }
+        SCOPED_TRACE(hex(text));
+        ASSERT_EQ(replace_invalid_utf8(text), expected);
+    }
+}
+
+}  // namespace
+}  // namespace vorlen
