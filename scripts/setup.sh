@@ -20,6 +20,8 @@ packages=(
   desktop-file-utils appstream man-db groff-base
   bash-completion zsh fish
   dpkg-dev fakeroot file lintian
+  # fuzz targets (libFuzzer and the sanitizer runtimes of clang)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -127,4 +127,17 @@ std::optional<std::string> read_file(const std::string& path) {
     return out.str();
 }
 
+std::vector<std::string> with_sanitizer_options(std::vector<std::string> env) {
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr) continue;
+        const std::string prefix = std::string(name) + "=";
+        const bool present = std::any_of(env.begin(), env.end(), [&](const std::string& entry) {
+            return entry.rfind(prefix, 0) == 0;
+        });
+        if (!present) env.push_back(prefix + value);
+    }
+    return env;
+}
+
 }  // namespace vorlen::testing

@@ -56,6 +56,11 @@ class EnvGuard {
 // have to be searchable by others. Only the exit status comes back: assert on it in the parent.
 int run_unprivileged(const std::function<int()>& body);
 
+// The environment with the sanitizers' settings of the test's own environment added
+// (ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS, when set and not already there), so that the
+// programs a test starts under a sanitizer build report, and suppress, as the test does.
+std::vector<std::string> with_sanitizer_options(std::vector<std::string> env);
+
 // The whole content of a file, or nullopt when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 

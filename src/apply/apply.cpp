@@ -115,6 +115,7 @@ ApplyResult apply_default(Category category, std::string_view app,
         if (written.error) {
             report.mimeapps_error_path = written.path;
             report.mimeapps_error = written.error;
+            report.mimeapps_failed_step = written.failed_step;
         }
         report.desktop_id = std::move(desktop_id);
     } else if (category == Category::terminal) {
@@ -133,6 +134,7 @@ ApplyResult apply_default(Category category, std::string_view app,
             if (written.error) {
                 report.terminals_list_error_path = written.path;
                 report.terminals_list_error = written.error;
+                report.terminals_list_failed_step = written.failed_step;
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "apply/mimeapps.h"
 #include "catalog/category.h"
 #include "detect/desktop_entry.h"
+#include "paths/locked_update.h"
 
 namespace vorlen {
 
@@ -26,12 +27,14 @@ struct ApplyReport {
     // Reading or writing mimeapps.list failed: the path and the error. The later steps still ran.
     std::optional<std::string> mimeapps_error_path;
     std::error_code mimeapps_error;
+    FileStep mimeapps_failed_step = FileStep::none;  // lock, read or write
     // How xdg-settings ended; not_found when it was not run.
     RunOutcome browser_run;
     // The terminal: xdg-terminals.list changed and was written, or could not be.
     std::optional<std::string> terminals_list_path;
     std::optional<std::string> terminals_list_error_path;
     std::error_code terminals_list_error;
+    FileStep terminals_list_failed_step = FileStep::none;  // lock, read or write
     // With skip_if_up_to_date: the files already said this choice, so nothing was run.
     bool up_to_date = false;
 };

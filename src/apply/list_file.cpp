@@ -11,24 +11,34 @@ ListFileUpdate update_list_file(const std::string& path, const ListRewrite& rewr
     ListFileUpdate result;
     result.path = path;
 
-    std::string old_text;
-    std::error_code read_error;
-    if (std::optional<std::string> content = read_whole_file(path, &read_error)) {
-        old_text = std::move(*content);
-    } else if (read_error != std::errc::no_such_file_or_directory) {
-        result.error = read_error;
+    if (dry_run) {
+        std::error_code read_error;
+        std::optional<std::string> old_text = read_whole_file(path, &read_error, kMaxListFileSize);
+        if (!old_text && read_error != std::errc::no_such_file_or_directory) {
+            result.error = read_error;
+            result.failed_step = FileStep::read;
+            return result;
+        }
+        const std::string_view old_view = old_text ? std::string_view(*old_text) : "";
+        result.changed = rewrite(old_view) != old_view;
         return result;
     }
 
-    const std::string new_text = rewrite(old_text);
-    result.changed = new_text != old_text;
-    if (!result.changed || dry_run) return result;
-
-    // A folder that cannot be created shows up as the write's own error.
+    // A folder that cannot be created shows up as the error of the write that follows.
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) (void)create_folders(path.substr(0, slash));
-    result.error = replace_file(path, new_text);
-    result.written = !result.error;
+    const FileUpdate update = update_file_locked(
+        path, kMaxListFileSize,
+        [&](const std::optional<std::string>& old_text) -> std::optional<std::string> {
+            const std::string_view old_view = old_text ? std::string_view(*old_text) : "";
+            std::string new_text = rewrite(old_view);
+            result.changed = new_text != old_view;
+            if (!result.changed) return std::nullopt;
+            return new_text;
+        });
+    result.error = update.error;
+    result.failed_step = update.failed;
+    result.written = update.written;
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "catalog/unicode.h"
 #include "paths/file_io.h"
+#include "paths/locked_update.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -305,27 +306,25 @@ MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs) {
     MimeWriteResult result;
     result.path = join_path(config_home(), "mimeapps.list");
 
-    // A missing file is an empty one. A file that is there but cannot be read must not be
-    // replaced by a text built from nothing: its other sections and entries would be lost.
-    std::string old_text;
-    std::error_code read_error;
-    if (std::optional<std::string> content = read_whole_file(result.path, &read_error)) {
-        old_text = std::move(*content);
-    } else if (read_error != std::errc::no_such_file_or_directory) {
-        result.error = read_error;
-        return result;
-    }
-
-    const std::string new_text = rewrite_mimeapps(old_text, pairs);
-    if (new_text == old_text) return result;
-
-    // A folder that cannot be created shows up as the write's own error.
+    // A folder that cannot be created shows up as the error of the write that follows.
     const std::size_t slash = result.path.rfind('/');
     if (slash != std::string::npos && slash > 0) {
         (void)create_folders(result.path.substr(0, slash));
     }
-    result.error = replace_file(result.path, new_text);
-    result.written = !result.error;
+    // Read, rewritten and replaced under the lock, so that a writer of other categories at the
+    // same time keeps its lines. A file that cannot be read (or is too large) is left alone:
+    // its other sections and entries would be lost.
+    const FileUpdate update = update_file_locked(
+        result.path, kMaxListFileSize,
+        [&pairs](const std::optional<std::string>& old_text) -> std::optional<std::string> {
+            const std::string_view old_view = old_text ? std::string_view(*old_text) : "";
+            std::string new_text = rewrite_mimeapps(old_view, pairs);
+            if (new_text == old_view) return std::nullopt;
+            return new_text;
+        });
+    result.error = update.error;
+    result.failed_step = update.failed;
+    result.written = update.written;
     return result;
 }
 

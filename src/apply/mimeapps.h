@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "catalog/category.h"
+#include "paths/locked_update.h"
 
 namespace vorlen {
 
@@ -33,6 +34,7 @@ struct MimeWriteResult {
     std::string path;          // the file that was (or would have been) written
     bool written = false;      // the text changed and was written
     std::error_code error;     // reading or writing failed; the file was left as it was
+    FileStep failed_step = FileStep::none;  // which step failed: lock, read or write
 };
 
 [[nodiscard]] MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs);

@@ -18,6 +18,11 @@ inline constexpr TextPair none_detected{"nenhum detectado", "none detected"};
 inline constexpr TextPair usage{"Uso", "Usage"};
 inline constexpr TextPair category_word{"categoria", "category"};
 inline constexpr TextPair could_not_write{"não foi possível escrever", "could not write"};
+inline constexpr TextPair could_not_read{"não foi possível ler", "could not read"};
+inline constexpr TextPair could_not_lock{"não foi possível bloquear", "could not lock"};
+inline constexpr TextPair warning{"aviso", "warning"};
+inline constexpr TextPair kept_unparsable{"não pôde ser interpretado e contou como vazio; cópia guardada em",
+                                          "could not be parsed and counted as empty; a copy was kept at"};
 inline constexpr TextPair not_installed_in{"não está instalado na categoria", "is not installed in category"};
 inline constexpr TextPair installed_options{"Opções instaladas", "Installed options"};
 inline constexpr TextPair registered_desktop{".desktop registrado", "registered .desktop"};

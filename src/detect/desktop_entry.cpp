@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "catalog/unicode.h"
+#include "paths/file_io.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -373,44 +374,6 @@ class AddedNames {
     std::vector<std::uint32_t> slots_;
 };
 
-// Reads a whole file into the buffer, following links. Only regular files are read: a folder
-// cannot be read anyway, and a pipe or a device could block or never end.
-std::optional<std::string_view> read_file_into(int folder_fd, const char* name,
-                                               bool listed_as_regular, std::string& buffer) {
-    // Non-blocking, so that opening a pipe does not wait for a writer.
-    const int fd = openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    // The listing already tells the kind of most files; links and file systems that do not
-    // report kinds need a status query.
-    if (!listed_as_regular) {
-        struct stat info {};
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            close(fd);
-            return std::nullopt;
-        }
-        const auto wanted = static_cast<std::size_t>(info.st_size) + 1;
-        if (buffer.size() < wanted) buffer.resize(std::max(wanted, buffer.size() * 2));
-    }
-    std::size_t length = 0;
-    bool failed = false;
-    for (;;) {
-        if (length == buffer.size()) buffer.resize(buffer.size() * 2);
-        const std::size_t asked = buffer.size() - length;
-        const ssize_t got = read(fd, buffer.data() + length, asked);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            failed = true;
-            break;
-        }
-        // Only an empty read marks the end: some file systems return short reads before it.
-        if (got == 0) break;
-        length += static_cast<std::size_t>(got);
-    }
-    close(fd);
-    if (failed) return std::nullopt;
-    return std::string_view(buffer.data(), length);
-}
-
 }  // namespace
 
 ParsedDesktopFile parse_desktop_file(std::string_view text) {
@@ -523,8 +486,9 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             const std::size_t slot = added.slot_of(file.name);
             if (added.holds(slot)) continue;
 
-            const auto text =
-                read_file_into(folder_fd.get(), file.name.c_str(), file.regular, buffer);
+            // A file past the limit is skipped like an unreadable one, without reading it.
+            const auto text = read_file_at(folder_fd.get(), file.name.c_str(), file.regular,
+                                           buffer, kMaxSmallFileSize);
             if (!text || !is_valid_utf8(*text)) continue;
             const ParsedView parsed = parse_view(*text);
             if (!parsed.is_application) continue;

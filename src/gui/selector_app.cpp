@@ -10,6 +10,7 @@
 #include "apply/mime_precedence.h"
 #include "apply/mimeapps.h"
 #include "catalog/lang.h"
+#include "catalog/messages.h"
 #include "detect/installed.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
@@ -79,6 +80,15 @@ std::vector<OptionRow> build_options(Category category, std::span<const DesktopE
     return rows;
 }
 
+// "{path}: {error}", or for a lock that stayed taken "could not lock {path}".
+std::string file_failure_text(FileStep step, const std::string& path, const std::error_code& error) {
+    if (step == FileStep::lock) return join({localized(msg::could_not_lock), " ", path});
+    if (step == FileStep::read) {
+        return join({localized(msg::could_not_read), " ", path, ": ", os_error_text(error)});
+    }
+    return join({path, ": ", os_error_text(error)});
+}
+
 SelectorApp assemble(AppState saved, ThemeState theme) {
     SelectorApp app;
     app.saved = std::move(saved);
@@ -137,13 +147,34 @@ void SelectorApp::apply_choices() {
             saved.set(category, "");
         }
         applied[i] = choice;
+        unsaved[i] = true;
         changed.push_back(category);
     }
 
-    if (const std::error_code error = saved.save()) {
-        status_text = join({defaults_json_path(), ": ", os_error_text(error)});
+    // Only the categories changed here (now or by an Apply whose save failed) are written, into
+    // the file as it stands: a choice that `set` saved while the window was open stays.
+    const SaveResult result = AppState::update([this](AppState& state) {
+        for (Category category : kAllCategories) {
+            if (unsaved[category_index(category)]) state.choice(category) = saved.choice(category);
+        }
+    });
+    if (result.failed != FileStep::none) {
+        status_text = file_failure_text(result.failed, result.path, result.error);
         status_is_error = true;
         return;
+    }
+    saved = result.state;
+    unsaved = {};
+    // A category this Apply did not change follows the file, which another writer may have
+    // changed since the window opened: the desktop is then synchronised with that choice, not
+    // with an older one.
+    for (Category category : kAllCategories) {
+        if (std::find(changed.begin(), changed.end(), category) != changed.end()) continue;
+        const std::size_t i = category_index(category);
+        std::string effective = saved.effective(category);
+        if (effective == applied[i]) continue;
+        pending[i] = effective;
+        applied[i] = std::move(effective);
     }
 
     // Every MIME category with a chosen program, and the terminal, is synchronised on each
@@ -172,14 +203,18 @@ void SelectorApp::apply_choices() {
         }
         const ApplyReport& report = std::get<ApplyReport>(result);
         if (!report.up_to_date) something_applied = true;
-        // A file that could not be written: the user must not be told all went well.
-        for (const auto& [path, error] :
-             {std::pair{report.mimeapps_error_path, report.mimeapps_error},
-              std::pair{report.terminals_list_error_path, report.terminals_list_error}}) {
-            if (path) {
-                errors.push_back(
-                    join({category_key(category), ": ", *path, ": ", os_error_text(error)}));
-            }
+        // A file that could not be read or written: the user must not be told all went well.
+        if (report.mimeapps_error_path) {
+            errors.push_back(join({category_key(category), ": ",
+                                   file_failure_text(report.mimeapps_failed_step,
+                                                     *report.mimeapps_error_path,
+                                                     report.mimeapps_error)}));
+        }
+        if (report.terminals_list_error_path) {
+            errors.push_back(join({category_key(category), ": ",
+                                   file_failure_text(report.terminals_list_failed_step,
+                                                     *report.terminals_list_error_path,
+                                                     report.terminals_list_error)}));
         }
         if (std::string text = browser_failure_text(report.browser_run); !text.empty()) {
             warnings.push_back(std::move(text));

@@ -32,6 +32,8 @@ struct SelectorApp {
     PerCategory<std::string> applied;
     PerCategory<std::string> pending;
     PerCategory<std::vector<OptionRow>> options;
+    // Categories that Apply changed in `saved` but could not write yet.
+    PerCategory<bool> unsaved{};
     bool show_all = false;
 
     // Loads the saved defaults and the theme, then rebuilds.

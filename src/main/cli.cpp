@@ -9,6 +9,7 @@
 #include "catalog/unicode.h"
 #include "main/commands.h"
 #include "main/show.h"
+#include "paths/file_io.h"
 
 namespace vorlen {
 namespace {
@@ -90,6 +91,30 @@ std::string unknown_category_text(std::string_view word) {
 
 void write_unknown_category(std::ostream& err, std::string_view word) {
     err << unknown_category_text(word);
+}
+
+void write_file_failure(std::ostream& err, FileStep step, std::string_view path,
+                        const std::error_code& error) {
+    switch (step) {
+        case FileStep::none:
+            return;
+        case FileStep::lock:
+            err << kProgramName << ": " << localized(msg::could_not_lock) << ' ' << path << '\n';
+            return;
+        case FileStep::read:
+            err << kProgramName << ": " << localized(msg::could_not_read) << ' ' << path << ": "
+                << os_error_text(error) << '\n';
+            return;
+        case FileStep::write:
+            err << kProgramName << ": " << localized(msg::could_not_write) << ' ' << path << ": "
+                << os_error_text(error) << '\n';
+            return;
+    }
+}
+
+void write_broken_kept(std::ostream& err, std::string_view path, std::string_view copy) {
+    err << kProgramName << ": " << localized(msg::warning) << ": " << path << ' '
+        << localized(msg::kept_unparsable) << ' ' << copy << '\n';
 }
 
 int run_cli(std::span<const std::string> args, std::string_view invoked, std::ostream& out,

@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "paths/locked_update.h"
 
 namespace vorlen {
 
@@ -31,5 +34,14 @@ std::string shown_word(std::string_view word);
 void write_unknown_category(std::ostream& err, std::string_view word);
 // The same line as a text, newline included.
 std::string unknown_category_text(std::string_view word);
+
+// The diagnostic of a failed locked update of a written file, by the step that failed:
+// "{prog}: could not lock {path}", "{prog}: could not read {path}: {error}" or
+// "{prog}: could not write {path}: {error}". Nothing for FileStep::none.
+void write_file_failure(std::ostream& err, FileStep step, std::string_view path,
+                        const std::error_code& error);
+
+// "{prog}: warning: {path} could not be parsed and counted as empty; a copy was kept at {copy}".
+void write_broken_kept(std::ostream& err, std::string_view path, std::string_view copy);
 
 }  // namespace vorlen

@@ -23,9 +23,17 @@
 namespace vorlen {
 namespace {
 
-void write_could_not_write(std::ostream& err, std::string_view path, const std::error_code& error) {
-    err << kProgramName << ": " << localized(msg::could_not_write) << ' ' << path << ": "
-        << os_error_text(error) << '\n';
+// Saves the change under the lock; false after the diagnostic when that failed. An unparsable
+// file that was kept aside is named in a warning.
+bool save_choice(Category category, std::string_view id, std::ostream& err) {
+    const SaveResult saved =
+        AppState::update([&](AppState& state) { state.set(category, id); });
+    if (saved.broken_copy) write_broken_kept(err, saved.path, *saved.broken_copy);
+    if (saved.failed != FileStep::none) {
+        write_file_failure(err, saved.failed, saved.path, saved.error);
+        return false;
+    }
+    return true;
 }
 
 void write_reload_line(std::ostream& out) {
@@ -86,12 +94,7 @@ int write_not_installed(std::ostream& err, Category category, std::string_view i
 }
 
 int clear_choice(Category category, std::ostream& out, std::ostream& err) {
-    AppState state = AppState::load();
-    state.set(category, "");
-    if (const std::error_code error = state.save()) {
-        write_could_not_write(err, defaults_json_path(), error);
-        return 1;
-    }
+    if (!save_choice(category, "", err)) return 1;
     const bool reloaded = reload_compositor();
     out << category_key(category) << '=' << localized(msg::default_value) << '\n';
     if (reloaded) write_reload_line(out);
@@ -123,12 +126,7 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
         return write_not_installed(err, *category, id, entries);
     }
 
-    AppState state = AppState::load();
-    state.set(*category, id);
-    if (const std::error_code error = state.save()) {
-        write_could_not_write(err, defaults_json_path(), error);
-        return 1;
-    }
+    if (!save_choice(*category, id, err)) return 1;
 
     ApplyOptions options;
     options.desktop_id = typed.desktop_id;
@@ -156,11 +154,13 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
     // The choice stays saved and applied elsewhere, but a list file was left as it was.
     int status = 0;
     if (report.mimeapps_error_path) {
-        write_could_not_write(err, *report.mimeapps_error_path, report.mimeapps_error);
+        write_file_failure(err, report.mimeapps_failed_step, *report.mimeapps_error_path,
+                           report.mimeapps_error);
         status = 1;
     }
     if (report.terminals_list_error_path) {
-        write_could_not_write(err, *report.terminals_list_error_path, report.terminals_list_error);
+        write_file_failure(err, report.terminals_list_failed_step,
+                           *report.terminals_list_error_path, report.terminals_list_error);
         status = 1;
     }
     warn_where_choice_fails(err, *category, report, entries);

@@ -17,14 +17,17 @@ namespace {
 
 void ignore_signal(int) {}
 
-// A reader that goes away early (list | head -1) must make writes fail with EPIPE instead of
-// ending the process. A handler rather than SIG_IGN: an ignored signal stays ignored in the
+// Catches the signal with a handler that does nothing, so that the system call fails instead of
+// the process ending. A handler rather than SIG_IGN: an ignored signal stays ignored in the
 // outside programs the commands start, a handled one is reset to the default for them.
-void survive_closed_pipes() {
+//  - SIGPIPE: a reader that goes away early (list | head -1) makes writes fail with EPIPE.
+//  - SIGXFSZ: past a file size limit (ulimit -f) the write of a temporary file fails with EFBIG
+//    and is reported like any other failed write, and the old file stays.
+void survive(int signal) {
     struct sigaction action {};
     action.sa_handler = ignore_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, nullptr);
+    sigaction(signal, &action, nullptr);
 }
 
 // get is the command other programs call most often, at every start of a session: it prints
@@ -68,7 +71,8 @@ int run(const std::vector<std::string>& words, const std::string& invoked) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    survive_closed_pipes();
+    survive(SIGPIPE);
+    survive(SIGXFSZ);
     try {
         std::vector<std::string> words;
         for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);

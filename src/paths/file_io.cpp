@@ -1,13 +1,19 @@
 #include "paths/file_io.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 namespace vorlen {
 namespace {
@@ -48,10 +54,138 @@ mode_t current_umask() {
     return mask;
 }
 
+std::error_code write_all(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> read_whole_file(const std::string& path, std::error_code* error,
+                                           std::size_t limit) {
+    // A NUL byte would cut the path short and open another file.
+    if (path.find('\0') != std::string::npos) {
+        if (error != nullptr) *error = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    // Opened without blocking so that a named pipe at the path cannot stall the program; only
+    // regular files are read (a pipe or a device could block or never end).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (error != nullptr) *error = last_error();
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::error_code failure;
+    if (::fstat(fd, &info) != 0) {
+        failure = last_error();
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = std::error_code(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, std::system_category());
+    } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        failure = std::error_code(EFBIG, std::system_category());
+    }
+    if (failure) {
+        if (error != nullptr) *error = failure;
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string content;
+    if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            failure = last_error();
+            break;
+        }
+        if (got == 0) break;
+        // The file grew past the limit after its size was taken.
+        if (static_cast<std::size_t>(got) > limit - content.size()) {
+            failure = std::error_code(EFBIG, std::system_category());
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    if (failure) {
+        if (error != nullptr) *error = failure;
+        return std::nullopt;
+    }
+    if (error != nullptr) error->clear();
+    return content;
+}
+
+std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
+                                             bool listed_as_regular, std::string& buffer,
+                                             std::size_t limit) {
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    const int fd = ::openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    // The size of the opened file decides whether it is read at all; the buffer is made large
+    // enough to take it whole.
+    auto fits = [fd, limit, &buffer] {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        if (static_cast<std::uintmax_t>(info.st_size) > limit) return false;
+        const auto wanted = static_cast<std::size_t>(info.st_size) + 1;
+        if (buffer.size() < wanted) {
+            buffer.resize(std::max(wanted, std::min(buffer.size() * 2, limit + 1)));
+        }
+        return true;
+    };
+    // The listing already tells the kind of most files; links and file systems that do not
+    // report kinds need a status query.
+    bool sized = false;
+    if (!listed_as_regular) {
+        if (!fits()) return std::nullopt;
+        sized = true;
+    }
+    if (buffer.empty()) buffer.resize(4096);
+    std::size_t length = 0;
+    for (;;) {
+        if (length == buffer.size()) {
+            // A file that fills the buffer: its size is asked for before any more is read.
+            if (!sized) {
+                if (!fits()) return std::nullopt;
+                sized = true;
+            }
+            if (length == buffer.size()) {
+                // Grown since its size was taken.
+                if (length > limit) return std::nullopt;
+                buffer.resize(std::min(buffer.size() * 2, limit + 1));
+            }
+        }
+        const std::size_t asked = buffer.size() - length;
+        const ssize_t got = ::read(fd, buffer.data() + length, asked);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        // Only an empty read marks the end: some file systems return short reads before it.
+        if (got == 0) break;
+        length += static_cast<std::size_t>(got);
+        if (length > limit) return std::nullopt;
+    }
+    return std::string_view(buffer.data(), length);
+}
+
 // Follows a chain of symbolic links to the path of the file it ends at, which need not exist
 // (a dangling link names the file to create). Relative link texts are taken from the link's
 // own folder.
-std::error_code resolve_links(std::string path, std::string* resolved) {
+std::error_code resolve_links(const std::string& start, std::string* resolved) {
+    std::string path = start;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0) {
@@ -86,64 +220,6 @@ std::error_code resolve_links(std::string path, std::string* resolved) {
     return std::error_code(ELOOP, std::system_category());
 }
 
-std::error_code write_all(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return last_error();
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-}  // namespace
-
-std::optional<std::string> read_whole_file(const std::string& path, std::error_code* error) {
-    // A NUL byte would cut the path short and open another file.
-    if (path.find('\0') != std::string::npos) {
-        if (error != nullptr) *error = std::make_error_code(std::errc::invalid_argument);
-        return std::nullopt;
-    }
-    // Opened without blocking so that a named pipe at the path cannot stall the program; only
-    // regular files are read (a pipe or a device could block or never end).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (error != nullptr) *error = last_error();
-        return std::nullopt;
-    }
-    struct stat info {};
-    std::error_code failure;
-    if (::fstat(fd, &info) != 0) {
-        failure = last_error();
-    } else if (!S_ISREG(info.st_mode)) {
-        failure = std::error_code(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, std::system_category());
-    }
-    if (failure) {
-        if (error != nullptr) *error = failure;
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string content;
-    if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            if (error != nullptr) *error = last_error();
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    if (error != nullptr) error->clear();
-    return content;
-}
-
 std::error_code create_folders(const std::string& path) {
     const std::string folder = strip_trailing_slashes(path);
     if (folder.empty()) return std::error_code(ENOENT, std::system_category());
@@ -159,37 +235,143 @@ std::error_code create_folders(const std::string& path) {
     }
     // Someone else (or an earlier run) made it: a folder, or a link to one, is success.
     struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return {};
+        // "File exists" would name no culprit: the path stands, but is no folder.
+        if (failure == EEXIST) failure = ENOTDIR;
+    }
     return std::error_code(failure, std::system_category());
 }
 
-std::error_code replace_file(const std::string& path, std::string_view content) {
+std::string folder_of_path(const std::string& path) { return parent_of(path); }
+
+std::string name_of_path(const std::string& path) { return name_of(path); }
+
+namespace {
+
+// ".NAME.tmp-PID": the temporary of the process PID for the file NAME.
+std::string temporary_prefix(const std::string& name) { return "." + name + ".tmp-"; }
+
+std::string in_folder(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? "/" : folder + "/") + name;
+}
+
+// Gives the finished unnamed file its temporary name. Linking through /proc needs no privilege;
+// AT_EMPTY_PATH is the way where /proc is not mounted.
+int link_unnamed(int fd, const std::string& temp) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    return ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH);
+}
+
+}  // namespace
+
+namespace detail {
+
+std::error_code replace_file(const std::string& path, std::string_view content,
+                             bool unnamed_temporary) {
     std::string target;
     if (std::error_code error = resolve_links(path, &target)) return error;
 
     mode_t mode = 0666 & ~current_umask();
     struct stat old_info {};
+    bool existed = false;
     if (::stat(target.c_str(), &old_info) == 0) {
         if (S_ISDIR(old_info.st_mode)) return std::error_code(EISDIR, std::system_category());
         mode = old_info.st_mode & 07777;
+        existed = true;
     } else if (errno != ENOENT) {
         return last_error();
     }
 
     const std::string folder = parent_of(target);
-    std::string temp = (folder == "/" ? "/" : folder + "/") + "." + name_of(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return last_error();
+    const std::string temp =
+        in_folder(folder, temporary_prefix(name_of(target)) + std::to_string(::getpid()));
+
+    // An unnamed file vanishes with the process that writes it; only where the file system has
+    // none does the temporary carry a name from the start.
+    int fd = -1;
+    bool unnamed = false;
+    if (unnamed_temporary) {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            unnamed = true;
+        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return last_error();
+        }
+    }
+    if (fd < 0) {
+        // A file of this name was left by an earlier process that had the same id.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) {
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        }
+        if (fd < 0) return last_error();
+    }
+    bool named = !unnamed;
 
     std::error_code error = write_all(fd, content);
+    // The file keeps its owner: a run as root must not take the user's file. Without the
+    // privilege to give a file away, the writer's own ids are what there is.
+    if (!error && existed &&
+        (old_info.st_uid != ::geteuid() || old_info.st_gid != ::getegid()) &&
+        ::fchown(fd, old_info.st_uid, old_info.st_gid) != 0 && ::geteuid() == 0) {
+        error = last_error();
+    }
     if (!error && ::fchmod(fd, mode) != 0) error = last_error();
     // The data must be on disk before the rename makes it the file, or a crash could leave an
     // empty file where the old one stood.
     if (!error && ::fsync(fd) != 0) error = last_error();
+    if (!error && unnamed) {
+        int linked = link_unnamed(fd, temp);
+        if (linked != 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) {
+            linked = link_unnamed(fd, temp);
+        }
+        if (linked != 0) {
+            error = last_error();
+        } else {
+            named = true;
+        }
+    }
     if (::close(fd) != 0 && !error) error = last_error();
     if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = last_error();
-    if (error) ::unlink(temp.c_str());
-    return error;
+    if (error) {
+        if (named) ::unlink(temp.c_str());
+        return error;
+    }
+    // The rename itself must reach the disk too. The file is in place whatever this gives.
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        (void)::fsync(folder_fd);
+        ::close(folder_fd);
+    }
+    return {};
+}
+
+}  // namespace detail
+
+std::error_code replace_file(const std::string& path, std::string_view content) {
+    return detail::replace_file(path, content, /*unnamed_temporary=*/true);
+}
+
+void remove_stale_temporaries(const std::string& target) {
+    const std::string folder = parent_of(target);
+    const std::string prefix = temporary_prefix(name_of(target));
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const std::string_view name(item->d_name);
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view digits = name.substr(prefix.size());
+        pid_t pid = 0;
+        const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        if (failure != std::errc() || end != digits.data() + digits.size() || pid <= 0) continue;
+        if (pid == ::getpid()) continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH) stale.emplace_back(name);
+    }
+    for (const std::string& name : stale) ::unlinkat(::dirfd(dir.get()), name.c_str(), 0);
 }
 
 std::string os_error_text(const std::error_code& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and the safe replace that every file the program writes goes through.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,21 +9,61 @@
 
 namespace vorlen {
 
+// The largest desktop entry or stylesheet read: a hundred times the largest ordinary one.
+inline constexpr std::size_t kMaxSmallFileSize = std::size_t{4} << 20;
+// The largest mimeapps.list or defaults.json read; a larger one is never rewritten.
+inline constexpr std::size_t kMaxListFileSize = std::size_t{16} << 20;
+
 // The whole content of a regular file (following links), or nullopt with *error set when it
-// cannot be opened or read, or is no regular file (a folder, a named pipe, a device).
+// cannot be opened or read, or is no regular file (a folder, a named pipe, a device). A file
+// larger than the limit is not read at all (EFBIG): its size comes from the opened file, and the
+// read stops at the limit should the file grow meanwhile.
 [[nodiscard]] std::optional<std::string> read_whole_file(const std::string& path,
-                                                          std::error_code* error = nullptr);
+                                                          std::error_code* error = nullptr,
+                                                          std::size_t limit = kMaxListFileSize);
+
+// Reads the file `name` of an open folder into the buffer (grown as needed, kept for the next
+// call) and returns a view of its bytes. Nullopt when it cannot be opened or read, is no regular
+// file, or is larger than the limit. `listed_as_regular` spares the status query for files the
+// folder listing already showed as regular: their size is only asked for once a file fills the
+// buffer, before any more of it is read.
+[[nodiscard]] std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
+                                                           bool listed_as_regular,
+                                                           std::string& buffer, std::size_t limit);
 
 // Creates the folder and every missing folder above it, each with mode 0777 less the umask.
-// An existing folder is success; a file in the way is an error.
+// An existing folder is success; a file in the way is an error (ENOTDIR: the path holds a
+// component that is not a folder).
 [[nodiscard]] std::error_code create_folders(const std::string& path);
 
-// Replaces the file's content so that a reader never sees half a file: the text goes into a
-// temporary file in the same folder, which is then renamed over the target. A symbolic link is
-// followed and the file it points to is replaced, so the link stays. An existing file keeps its
-// permission bits; a new one gets 0666 less the umask. On failure the old file is untouched and
-// no temporary file is left behind.
+// Replaces the file's content so that a reader never sees half a file: the text goes into an
+// unnamed file in the same folder (O_TMPFILE), which gets a name only once it is complete and on
+// disk and is then renamed over the target; the folder is flushed after the rename. Where the
+// file system has no unnamed files, the temporary is named after the process id instead. A
+// symbolic link is followed and the file it points to is replaced, so the link stays. An existing
+// file keeps its permission bits and, as far as the process may give them, its owner and group;
+// a new one gets 0666 less the umask. On failure the old file is untouched and no temporary file
+// is left behind; a process killed on the way leaves at most a temporary named after its id,
+// which `remove_stale_temporaries` clears.
 [[nodiscard]] std::error_code replace_file(const std::string& path, std::string_view content);
+
+// The path a symbolic link chain ends at (the path itself when it is no link); the end need not
+// exist.
+[[nodiscard]] std::error_code resolve_links(const std::string& path, std::string* resolved);
+
+// Removes the temporaries that replace_file left for the target when a writer was killed: those
+// whose process no longer exists. Call it only while holding the target's lock.
+void remove_stale_temporaries(const std::string& target);
+
+// The folder part of a path ("." for a bare name) and the last component.
+std::string folder_of_path(const std::string& path);
+std::string name_of_path(const std::string& path);
+
+namespace detail {
+// replace_file, with the unnamed temporary file turned off to try the named one.
+[[nodiscard]] std::error_code replace_file(const std::string& path, std::string_view content,
+                                           bool unnamed_temporary);
+}  // namespace detail
 
 // "description (os error N)", the way the command line and the selector show an OS error.
 std::string os_error_text(const std::error_code& error);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -176,9 +177,60 @@ bool path_exists(const std::string& path) {
 }
 
 AppState read_defaults_file(const std::string& path) {
-    const std::optional<std::string> text = read_whole_file(path);
+    const std::optional<std::string> text = read_whole_file(path, nullptr, kMaxListFileSize);
     if (!text) return AppState{};
     return parse_defaults_json(*text).value_or(AppState{});
+}
+
+// The JSON library ends the whole parse at a number beyond the range of a double, although the
+// number is valid JSON and may stand under a key whose value is skipped. Each such number (and
+// one too small to tell from zero) becomes 0.0: still a number with a fraction, which the rules
+// reject exactly where they rejected the original (version, a category). Nullopt when the text
+// holds none.
+std::optional<std::string> with_numbers_in_range(std::string_view text) {
+    std::optional<std::string> out;
+    std::size_t copied = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                i += 2;
+                continue;
+            }
+            if (c == '"') in_string = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.' ||
+                                     text[end] == 'e' || text[end] == 'E' || text[end] == '+' ||
+                                     text[end] == '-')) {
+            ++end;
+        }
+        double value = 0;
+        const char* first = text.data() + i;
+        const char* last = text.data() + end;
+        const auto [stop, failure] = std::from_chars(first, last, value);
+        if (failure == std::errc::result_out_of_range && stop == last) {
+            if (!out) out.emplace();
+            out->append(text.substr(copied, i - copied));
+            out->append("0.0");
+            copied = end;
+        }
+        i = end;
+    }
+    if (out) out->append(text.substr(copied));
+    return out;
 }
 
 }  // namespace
@@ -228,8 +280,48 @@ AppState AppState::load() {
 }
 
 std::error_code AppState::save() const {
-    if (std::error_code error = create_folders(app_config_dir())) return error;
-    return replace_file(defaults_json_path(), format_defaults_json(*this));
+    const SaveResult result = update([this](AppState& state) { state = *this; });
+    return result.error;
+}
+
+SaveResult AppState::update(const std::function<void(AppState&)>& change) {
+    SaveResult result;
+    result.path = defaults_json_path();
+    if (std::error_code error = create_folders(app_config_dir())) {
+        result.failed = FileStep::write;
+        result.error = error;
+        return result;
+    }
+    std::error_code keep_error;
+    const FileUpdate update = update_file_locked(
+        result.path, kMaxListFileSize,
+        [&](const std::optional<std::string>& old_text) -> std::optional<std::string> {
+            AppState state;
+            if (!old_text) {
+                // No main file yet: the fallback's choices carry over, as load gives them.
+                const std::string fallback = join_path(state_app_dir(), "defaults.json");
+                if (path_exists(fallback)) state = read_defaults_file(fallback);
+            } else if (std::optional<AppState> parsed = parse_defaults_json(*old_text)) {
+                state = std::move(*parsed);
+            } else if (!old_text->empty()) {
+                // The user may still want what stands in it: a copy stays beside the new file.
+                const std::string broken = result.path + ".broken";
+                remove_stale_temporaries(broken);
+                if ((keep_error = replace_file(broken, *old_text))) return std::nullopt;
+                result.broken_copy = broken;
+            }
+            change(state);
+            result.state = state;
+            return format_defaults_json(state);
+        });
+    result.failed = update.failed;
+    result.error = update.error;
+    if (keep_error) {
+        result.failed = FileStep::write;
+        result.error = keep_error;
+        result.broken_copy.reset();
+    }
+    return result;
 }
 
 std::string AppState::effective(Category category) const {
@@ -254,6 +346,8 @@ std::optional<AppState> parse_defaults_json(std::string_view text) {
     // The JSON library takes a NUL byte for the end of the input, which would let anything
     // after it pass; a raw NUL is valid nowhere in JSON.
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    const std::optional<std::string> in_range = with_numbers_in_range(text);
+    if (in_range) text = *in_range;
     DefaultsReader reader;
     try {
         if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json,

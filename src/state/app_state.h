@@ -2,14 +2,19 @@
 // The user's saved choice per category and its file, defaults.json.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "catalog/category.h"
+#include "paths/locked_update.h"
 
 namespace vorlen {
+
+struct AppState;
+struct SaveResult;
 
 struct AppState {
     std::uint32_t version = 1;
@@ -33,8 +38,16 @@ struct AppState {
     // else a new state. Never fails.
     static AppState load();
 
-    // Writes the whole state to defaults_json_path(), creating missing folders.
+    // Writes the whole state to defaults_json_path(), creating missing folders; the error of
+    // the step that failed. Goes through `update`, so it takes the lock and never replaces a
+    // file it cannot read.
     [[nodiscard]] std::error_code save() const;
+
+    // The read-modify-write of defaults.json that concurrent writers cannot undo: under the
+    // file's lock, loads the saved state as `load` does, lets `change` alter it and writes it.
+    // A main file that exists but cannot be read is left alone (the read step fails); one that
+    // reads but does not parse counts as empty and is first kept as defaults.json.broken.
+    [[nodiscard]] static SaveResult update(const std::function<void(AppState&)>& change);
 
     // The saved choice when present and not empty, else the built-in default.
     std::string effective(Category category) const;
@@ -43,6 +56,16 @@ struct AppState {
     void set(Category category, std::string_view text);
 
     bool operator==(const AppState&) const = default;
+};
+
+// What AppState::update did.
+struct SaveResult {
+    FileStep failed = FileStep::none;  // lock, read or write; none when the state was written
+    std::error_code error;             // the operating system's error of the failed step
+    std::string path;                  // defaults_json_path()
+    // Where an unparsable file was kept before the new one replaced it.
+    std::optional<std::string> broken_copy;
+    AppState state;  // the state as written
 };
 
 // Reads the text of a defaults file; nullopt when any reading rule is broken.

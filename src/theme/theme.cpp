@@ -28,10 +28,13 @@ constexpr std::string_view kSystemFolder = "/etc/vorlen-default-apps";
 constexpr std::string_view kDefaultThemeName = "vorlen-dark-aether";
 
 // Imports are stopped by the chain when a path repeats, but paths that differ only through ".."
-// or a link back to the same folder never repeat. These two limits keep such a stylesheet from
-// recursing without end or multiplying its reads.
+// or a link back to the same folder never repeat. These limits keep such a stylesheet from
+// recursing without end or multiplying its work: one reading (a stylesheet with everything it
+// imports) reads at most so many files and so many bytes in all; past either, the rest of the
+// reading is ignored.
 constexpr std::size_t kMaxImportDepth = 32;
 constexpr std::size_t kMaxFilesPerReading = 512;
+constexpr std::size_t kMaxBytesPerReading = kMaxSmallFileSize;
 
 // ---------------------------------------------------------------------------------------------
 // colours
@@ -214,27 +217,40 @@ void read_definition(std::string_view line, ColorTable& table) {
 
 struct Reading {
     std::size_t files_read = 0;
+    std::size_t bytes_read = 0;
+    bool spent = false;  // a limit was reached: nothing more of this reading counts
 };
 
 void read_stylesheet_in(const std::string& path, ColorTable& table, std::vector<std::string>& chain,
                         Reading& reading) {
-    if (reading.files_read >= kMaxFilesPerReading) return;
+    if (reading.files_read >= kMaxFilesPerReading) reading.spent = true;
+    if (reading.spent) return;
     ++reading.files_read;
-    const auto content = read_whole_file(path);
-    if (!content || !is_valid_utf8(*content)) return;
+    // A file larger than what is left of the budget is not read at all.
+    std::error_code error;
+    const std::size_t limit =
+        std::min(kMaxSmallFileSize, kMaxBytesPerReading - reading.bytes_read);
+    const auto content = read_whole_file(path, &error, limit);
+    if (!content) {
+        if (error == std::errc::file_too_large) reading.spent = true;
+        return;
+    }
+    reading.bytes_read += content->size();
+    if (!is_valid_utf8(*content)) return;
 
     std::string_view text = *content;
-    while (!text.empty()) {
+    while (!text.empty() && !reading.spent) {
         const std::string_view line = trim_unicode_space(take_line(text));
 
         if (line.starts_with("@import url(")) {
+            if (chain.size() >= kMaxImportDepth) continue;
             const auto target = import_target(line);
             if (!target) continue;
             const std::string next =
                 target->front() == '/' ? std::string(*target) : join_path(folder_of(path), *target);
             bool on_chain = false;
             for (const auto& earlier : chain) on_chain = on_chain || same_path(earlier, next);
-            if (on_chain || chain.size() >= kMaxImportDepth) continue;
+            if (on_chain) continue;
             chain.push_back(next);
             read_stylesheet_in(next, table, chain, reading);
             chain.pop_back();
@@ -254,7 +270,7 @@ struct ChosenFiles {
 };
 
 std::optional<std::string> active_theme_name(const ThemeState& theme) {
-    const auto content = read_whole_file(theme.active_theme_file);
+    const auto content = read_whole_file(theme.active_theme_file, nullptr, kMaxSmallFileSize);
     if (!content) return std::nullopt;
     const auto name = trim_unicode_space(*content);
     if (name.empty()) return std::nullopt;

@@ -67,8 +67,9 @@ std::vector<FileStamp> stamp_theme_files(const ThemeState& theme);
 bool theme_changed(const ThemeState& theme);
 
 // Adds the definitions of one stylesheet (and what it imports) to the table. A path already on
-// the import chain is not imported again; nesting stops at 32 imports and one reading at 512
-// files, for imports that reach the same file through ever longer paths.
+// the import chain is not imported again; nesting stops at 32 imports, and one reading at 512
+// files or 4 MiB read in all (the rest of it is then ignored), for imports that reach the same
+// file through ever longer paths.
 void read_stylesheet(const std::string& path, ColorTable& table, std::vector<std::string>& chain);
 
 }  // namespace vorlen

@@ -551,5 +551,28 @@ TEST_F(DesktopScan, ReadsLargeFilesWhole) {
     EXPECT_EQ(entries[0].program, "at-the-end");
 }
 
+TEST_F(DesktopScan, FilesPastTheSizeLimitAreSkippedUnread) {
+    // Up to 4 MiB a file is read; past it, it counts as unreadable. A sparse file of terabytes
+    // costs nothing to make and would exhaust the memory of a reader that trusted its size.
+    const std::string head = "[Desktop Entry]\nType=Application\nName=Edge\nExec=edge\n";
+    auto padded = [&](std::size_t size) {
+        std::string text = head;
+        while (text.size() + 21 <= size) text += "# padding padding pa\n";
+        text += std::string(size - text.size(), '#');
+        return text;
+    };
+    tmp_.write("user/applications/at_limit.desktop", padded(4 << 20));
+    tmp_.write("user/applications/past_limit.desktop", padded((4 << 20) + 1));
+    const std::string huge = tmp_.write("user/applications/huge.desktop", head);
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{8} << 40), 0);
+    // A link is not shown as a regular file by the listing: the size is asked for at once.
+    ASSERT_EQ(::symlink(huge.c_str(), tmp_.file("user/applications/link.desktop").c_str()), 0);
+    app("user", "small.desktop", "Small", "small");
+
+    std::vector<std::string> got = ids(scan_desktop_entries());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"at_limit.desktop", "small.desktop"}));
+}
+
 }  // namespace
 }  // namespace vorlen

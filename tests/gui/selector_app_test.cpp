@@ -450,6 +450,35 @@ TEST_F(SelectorAppTest, SaveFailureIsShownAndNothingIsAppliedUntilItSucceeds) {
     EXPECT_TRUE(std::filesystem::exists(mimeapps_path()));
 }
 
+TEST_F(SelectorAppTest, ApplyKeepsAChoiceThatAnotherWriterSavedWhileTheWindowWasOpen) {
+    write_defaults("{\"terminal\": \"foot\"}");
+    SelectorApp app = make_app();
+    // `set launcher wofi` in a shell while the window is open.
+    ASSERT_EQ(AppState::update([](AppState& state) { state.set(Category::launcher, "wofi"); })
+                  .failed,
+              FileStep::none);
+    app.pending[idx(Category::terminal)] = "alacritty";
+    app.apply_choices();
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    EXPECT_EQ(defaults_file(),
+              "{\n  \"version\": 1,\n  \"terminal\": \"alacritty\",\n  \"launcher\": \"wofi\"\n}\n");
+    EXPECT_EQ(app.saved.launcher, "wofi") << "the window's copy follows the file";
+    EXPECT_EQ(app.pending[idx(Category::launcher)], "wofi") << "and so does its picker";
+    EXPECT_EQ(app.applied[idx(Category::launcher)], "wofi");
+
+    // A file that cannot be read is not replaced, and says so.
+    std::filesystem::remove(tmp_.file("home/.config/vorlen/defaults.json"));
+    ASSERT_EQ(::mkfifo(tmp_.file("home/.config/vorlen/defaults.json").c_str(), 0644), 0);
+    app.pending[idx(Category::terminal)] = "kitty";
+    app.apply_choices();
+    EXPECT_TRUE(app.status_is_error);
+    EXPECT_EQ(app.status_text, "could not read " + tmp_.file("home/.config/vorlen/defaults.json") +
+                                   ": Invalid argument (os error 22)");
+    struct stat info {};
+    ASSERT_EQ(::lstat(tmp_.file("home/.config/vorlen/defaults.json").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the named pipe stays";
+}
+
 TEST_F(SelectorAppTest, UnknownSavedIdsInMimeCategoriesAreReportedInCategoryOrder) {
     write_defaults("{\"pdf_viewer\": \"weird-pdf\", \"text_editor\": \"my-editor\"}");
     add_program("weird-pdf");
@@ -472,7 +501,7 @@ TEST_F(SelectorAppTest, UnknownSavedIdsInMimeCategoriesAreReportedInCategoryOrde
 }
 
 TEST_F(SelectorAppTest, AMimeappsWriteFailureIsAnErrorForEachMimeCategory) {
-    // A folder where mimeapps.list belongs can be neither read nor replaced.
+    // A folder where mimeapps.list belongs cannot be read, so it is not replaced.
     std::filesystem::create_directories(mimeapps_path());
     install_builtin_defaults();
     SelectorApp app = make_app();
@@ -491,7 +520,8 @@ TEST_F(SelectorAppTest, AMimeappsWriteFailureIsAnErrorForEachMimeCategory) {
     ASSERT_EQ(pieces.size(), std::size(keys)) << app.status_text;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         SCOPED_TRACE(keys[i]);
-        const std::string prefix = std::string(keys[i]) + ": " + mimeapps_path() + ": ";
+        const std::string prefix =
+            std::string(keys[i]) + ": could not read " + mimeapps_path() + ": ";
         EXPECT_TRUE(pieces[i].starts_with(prefix)) << pieces[i];
         EXPECT_GT(pieces[i].size(), prefix.size());
     }

@@ -236,7 +236,7 @@ class WindowTest : public ::testing::Test {
     // The selector's environment: every folder in the test's temporary folder, the stand-ins
     // alone on PATH, the Xvfb display.
     std::vector<std::string> app_env(const std::string& lang = "en_US.UTF-8") const {
-        return {
+        return testing::with_sanitizer_options({
             "HOME=" + tmp_.file("home"),
             "XDG_CONFIG_HOME=" + tmp_.file("config"),
             "XDG_DATA_HOME=" + tmp_.file("data"),
@@ -246,7 +246,7 @@ class WindowTest : public ::testing::Test {
             "PATH=" + tmp_.file("bin"),
             "LANG=" + lang,
             "DISPLAY=" + display_,
-        };
+        });
     }
 
     void start_show(const std::vector<std::string>& env) {

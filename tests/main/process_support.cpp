@@ -1,5 +1,7 @@
 #include "main/process_support.h"
 
+#include "test_support.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -80,7 +82,8 @@ ProcessResult run_process(const ProcessSpec& launch) {
     const std::vector<std::string> argv =
         launch.argv.empty() ? std::vector<std::string>{launch.program} : launch.argv;
     std::vector<char*> c_argv = c_strings(argv);
-    std::vector<char*> c_env = c_strings(launch.env);
+    const std::vector<std::string> env = with_sanitizer_options(launch.env);
+    std::vector<char*> c_env = c_strings(env);
     pid_t pid = -1;
     const int spawn_error =
         posix_spawn(&pid, launch.program.c_str(), &actions, &attributes, c_argv.data(), c_env.data());

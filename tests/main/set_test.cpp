@@ -1,12 +1,17 @@
 // set: usage, resolving the typed program, the not-installed report, clearing with "default",
 // save and apply failures, and the progress lines of a successful apply.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "main/cli_fixture.h"
+#include "paths/file_io.h"
 
 namespace vorlen::testing {
 namespace {
@@ -284,15 +289,15 @@ TEST_F(SetCommand, SaveFailureIsReportedAndNothingIsApplied) {
                       std::string(lang == TestLang::portuguese
                                       ? "vorlen-default-apps: não foi possível escrever "
                                       : "vorlen-default-apps: could not write ") +
-                          defaults_path() + ": File exists (os error 17)\n");
+                          defaults_path() + ": Not a directory (os error 20)\n");
         }
     }
     EXPECT_EQ(command_log(), "");
 }
 
-TEST_F(SetCommand, MimeappsWriteFailureIsReportedAfterTheResultLines) {
+TEST_F(SetCommand, MimeappsReadFailureIsReportedAfterTheResultLines) {
     add_program("imv");
-    // A folder where mimeapps.list should be: it can be neither read nor replaced.
+    // A folder where mimeapps.list should be: it cannot be read, so it is not replaced.
     temp_.write("home/.config/mimeapps.list/keep", "");
     for (TestLang lang : kBothLangs) {
         SCOPED_TRACE(lang_name(lang));
@@ -305,8 +310,8 @@ TEST_F(SetCommand, MimeappsWriteFailureIsReportedAfterTheResultLines) {
                                   : "image_viewer=imv\n  registered .desktop: imv.desktop\n\n"
                                     "  Vorlen: hyprctl reload requested\n");
         EXPECT_EQ(result.err, std::string(lang == TestLang::portuguese
-                                              ? "vorlen-default-apps: não foi possível escrever "
-                                              : "vorlen-default-apps: could not write ") +
+                                              ? "vorlen-default-apps: não foi possível ler "
+                                              : "vorlen-default-apps: could not read ") +
                                   mimeapps_path() + ": Is a directory (os error 21)\n");
     }
     // The choice stays saved, and the rest of the apply still ran.
@@ -314,6 +319,104 @@ TEST_F(SetCommand, MimeappsWriteFailureIsReportedAfterTheResultLines) {
     EXPECT_EQ(command_log(),
               "hyprctl [reload]\nnotify-send [Default Programs] [Image Viewer → imv]\n"
               "hyprctl [reload]\nnotify-send [Default Programs] [Image Viewer → imv]\n");
+}
+
+TEST_F(SetCommand, NamedPipesAtTheWrittenFilesAreReportedAsUnreadableAndKept) {
+    add_program("imv");
+    ASSERT_FALSE(create_folders(home() + "/.config/vorlen"));
+    ASSERT_EQ(::mkfifo(defaults_path().c_str(), 0644), 0);
+    for (TestLang lang : kBothLangs) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const CliOutput result = run({"set", "image_viewer", "imv"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, std::string(lang == TestLang::portuguese
+                                              ? "vorlen-default-apps: não foi possível ler "
+                                              : "vorlen-default-apps: could not read ") +
+                                  defaults_path() + ": Invalid argument (os error 22)\n");
+    }
+    EXPECT_EQ(command_log(), "") << "nothing is applied when the choice was not saved";
+    struct stat info {};
+    ASSERT_EQ(::lstat(defaults_path().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // The same at mimeapps.list: the choice is saved, the pipe stays.
+    std::filesystem::remove(defaults_path());
+    ASSERT_EQ(::mkfifo(mimeapps_path().c_str(), 0644), 0);
+    use_lang(TestLang::english);
+    const CliOutput result = run({"set", "image_viewer", "imv"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vorlen-default-apps: could not read " + mimeapps_path() +
+                              ": Invalid argument (os error 22)\n");
+    EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"image_viewer\": \"imv\"\n}\n");
+    ASSERT_EQ(::lstat(mimeapps_path().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(SetCommand, OversizedMimeappsListIsNeverRewritten) {
+    add_program("imv");
+    temp_.write("home/.config/mimeapps.list", "[Default Applications]\nimage/png=gimp.desktop;\n");
+    ASSERT_EQ(::truncate(mimeapps_path().c_str(), (16 << 20) + 1), 0);
+    const CliOutput result = run({"set", "image_viewer", "imv"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vorlen-default-apps: could not read " + mimeapps_path() +
+                              ": File too large (os error 27)\n");
+    EXPECT_EQ(std::filesystem::file_size(mimeapps_path()), (16u << 20) + 1);
+}
+
+TEST_F(SetCommand, UnparsableDefaultsAreKeptBesideWithAWarning) {
+    add_program("foot");
+    save_defaults("{\"terminal\": \"kitty\" \"browser\": \"firefox\"}");
+    for (TestLang lang : kBothLangs) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const std::string broken = lang == TestLang::english ? "{oops" : "{opa";
+        save_defaults(broken);
+        const CliOutput result = run({"set", "terminal", "foot"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, lang == TestLang::portuguese
+                                  ? "terminal=foot\n\n  Vorlen: hyprctl reload solicitado\n"
+                                  : "terminal=foot\n\n  Vorlen: hyprctl reload requested\n");
+        EXPECT_EQ(result.err,
+                  "vorlen-default-apps: " +
+                      std::string(lang == TestLang::portuguese
+                                      ? "aviso: " + defaults_path() +
+                                            " não pôde ser interpretado e contou como vazio; "
+                                            "cópia guardada em "
+                                      : "warning: " + defaults_path() +
+                                            " could not be parsed and counted as empty; a copy "
+                                            "was kept at ") +
+                      defaults_path() + ".broken\n");
+        EXPECT_EQ(read_file(defaults_path() + ".broken"), broken);
+        EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
+    }
+    // A file that parses gives no warning.
+    const CliOutput again = run({"set", "terminal", "foot"});
+    EXPECT_EQ(again.err, "");
+}
+
+TEST_F(SetCommand, LockHeldByAnotherWriterFailsWithoutWriting) {
+    add_program("foot");
+    save_defaults("{\"terminal\": \"kitty\"}");
+    const std::string lock_path = home() + "/.config/vorlen/.defaults.json.lock";
+    const int held = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    for (TestLang lang : kBothLangs) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const CliOutput result = run({"set", "terminal", "foot"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, std::string(lang == TestLang::portuguese
+                                              ? "vorlen-default-apps: não foi possível bloquear "
+                                              : "vorlen-default-apps: could not lock ") +
+                                  defaults_path() + "\n");
+    }
+    ::close(held);
+    EXPECT_EQ(saved(), "{\"terminal\": \"kitty\"}");
+    EXPECT_EQ(command_log(), "");
 }
 
 }  // namespace

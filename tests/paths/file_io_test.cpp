@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,73 @@ TEST(ReadWholeFile, RefusesNamedPipesAndDevicesWithoutBlocking) {
     }
 }
 
+// A sparse file of the size: it takes no room, but a reader that trusted it would try to hold
+// all of it.
+std::string sparse_file(const TempDir& dir, const std::string& name, std::string_view head,
+                        off_t size) {
+    const std::string path = dir.write(name, head);
+    EXPECT_EQ(::truncate(path.c_str(), size), 0);
+    return path;
+}
+
+TEST(ReadWholeFile, FileLargerThanTheLimitIsNotRead) {
+    TempDir dir;
+    const std::string huge = sparse_file(dir, "huge", "x", off_t{8} << 40);  // 8 TiB
+    std::error_code error;
+    EXPECT_EQ(read_whole_file(huge, &error), std::nullopt);
+    EXPECT_EQ(error, std::error_code(EFBIG, std::system_category()));
+
+    const std::string text = dir.write("text", "0123456789");
+    EXPECT_EQ(read_whole_file(text, &error, 10), "0123456789") << "exactly the limit is read";
+    EXPECT_FALSE(error);
+    EXPECT_EQ(read_whole_file(text, &error, 9), std::nullopt);
+    EXPECT_EQ(error, std::error_code(EFBIG, std::system_category()));
+}
+
+TEST(ReadFileAt, ReadsWholeFilesAndSkipsLargeOnesWithoutReadingThem) {
+    TempDir dir;
+    const std::string small = "[Desktop Entry]\nName=Small\n";
+    std::string big(100000, 'b');  // grows the buffer several times
+    dir.write("small", small);
+    dir.write("big", big);
+    dir.write("at_limit", std::string(200000, 'l'));
+    sparse_file(dir, "past_limit", "p", 200001);
+    sparse_file(dir, "huge", "h", off_t{8} << 40);
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("small", dir.file("link").c_str()), 0);
+
+    const int folder = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    struct Case {
+        const char* name;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"small", small},
+        {"big", big},
+        {"at_limit", std::string(200000, 'l')},
+        {"past_limit", std::nullopt},
+        {"huge", std::nullopt},
+        {"fifo", std::nullopt},
+        {"link", small},
+        {"missing", std::nullopt},
+    };
+    for (const bool listed_as_regular : {true, false}) {
+        std::string buffer(16, '\0');
+        for (const Case& c : cases) {
+            // The listing never shows a pipe or a link as a regular file.
+            const bool listed = listed_as_regular && std::string_view(c.name) != "fifo" &&
+                                std::string_view(c.name) != "link";
+            SCOPED_TRACE(std::string(c.name) + (listed ? " listed as regular" : ""));
+            const auto got = read_file_at(folder, c.name, listed, buffer, 200000);
+            EXPECT_EQ(got ? std::optional<std::string>(std::string(*got)) : std::nullopt,
+                      c.expected);
+            EXPECT_LE(buffer.size(), 200001u) << "the buffer never grows past the limit";
+        }
+    }
+    ::close(folder);
+}
+
 // --- create_folders ------------------------------------------------------------------------
 
 TEST(CreateFolders, MakesEveryMissingFolderWithTheUmaskApplied) {
@@ -131,7 +199,8 @@ TEST(CreateFolders, ExistingFolderOrLinkToOneIsSuccess) {
 TEST(CreateFolders, FileInTheWayIsAnError) {
     TempDir dir;
     dir.write("file", "data");
-    EXPECT_EQ(create_folders(dir.file("file")), std::error_code(EEXIST, std::system_category()));
+    // "File exists" would not say what is wrong: the path is there, but is no folder.
+    EXPECT_EQ(create_folders(dir.file("file")), std::error_code(ENOTDIR, std::system_category()));
     EXPECT_EQ(create_folders(dir.file("file/sub/deeper")),
               std::error_code(ENOTDIR, std::system_category()));
     EXPECT_EQ(read_file(dir.file("file")), "data");
@@ -253,6 +322,48 @@ TEST(ReplaceFile, ReadOnlyFolderIsAnErrorAndTheOldFileStays) {
     ::chmod(dir.file("ro").c_str(), 0755);
     EXPECT_EQ(read_file(path), "old");
     EXPECT_EQ(names_in(dir.file("ro")), std::vector<std::string>{"defaults.json"});
+}
+
+TEST(ReplaceFile, NamedTemporaryWhereUnnamedFilesAreMissing) {
+    TempDir dir;
+    UmaskGuard guard(022);
+    const std::string path = dir.write("list", "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    // A temporary of this process's id left by an earlier process with the same id.
+    dir.write(".list.tmp-" + std::to_string(::getpid()), "stale");
+    for (const bool unnamed : {false, true}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        const std::string text = unnamed ? "from an unnamed file" : "from a named file";
+        EXPECT_FALSE(detail::replace_file(path, text, unnamed));
+        EXPECT_EQ(read_file(path), text);
+        EXPECT_EQ(mode_of(path), 0600u);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"list"});
+        dir.write(".list.tmp-" + std::to_string(::getpid()), "stale");
+    }
+    // A new file through the named temporary gets the umask mode too.
+    EXPECT_FALSE(detail::replace_file(dir.file("fresh"), "x", /*unnamed_temporary=*/false));
+    EXPECT_EQ(mode_of(dir.file("fresh")), 0644u);
+}
+
+TEST(ReplaceFile, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string path = dir.write("mimeapps.list", "user's");
+    ASSERT_EQ(::chown(path.c_str(), 1000, 1001), 0);
+    EXPECT_FALSE(replace_file(path, "rewritten by root"));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1000u);
+    EXPECT_EQ(info.st_gid, 1001u);
+    EXPECT_EQ(read_file(path), "rewritten by root");
+
+    // Without the privilege the writer's own ids are what there is, and that is no error.
+    ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+    EXPECT_EQ(run_unprivileged([&] { return replace_file(path, "by nobody").value(); }), 0);
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(read_file(path), "by nobody");
 }
 
 // --- os_error_text -------------------------------------------------------------------------

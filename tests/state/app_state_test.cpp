@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -153,6 +154,22 @@ TEST(ParseDefaultsJson, ReadingRules) {
         {"encoded surrogate", "{\"terminal\": \"\xED\xA0\x80\"}", rejected},
         {"non-ASCII and U+007F kept", "{\"terminal\": \"caf\xC3\xA9\x7F\"}",
          with({{Category::terminal, "caf\xC3\xA9\x7F"}})},
+        // Numbers beyond the range of a double are valid JSON: unused, they do no harm.
+        {"huge number under an unknown key", "{\"x\": 1e400, \"terminal\": \"foot\"}",
+         with({{Category::terminal, "foot"}})},
+        {"huge numbers deep in an unknown value",
+         "{\"x\": [-1E+999, {\"y\": 123456789e999}, 1e-999], \"terminal\": \"foot\"}",
+         with({{Category::terminal, "foot"}})},
+        {"huge integer under an unknown key",
+         "{\"x\": " + std::string(400, '9') + ", \"terminal\": \"foot\"}",
+         with({{Category::terminal, "foot"}})},
+        {"number text inside a string is left alone", "{\"terminal\": \"1e400\"}",
+         with({{Category::terminal, "1e400"}})},
+        {"huge version", "{\"version\": 1e400}", rejected},
+        {"huge integer version", "{\"version\": " + std::string(400, '9') + "}", rejected},
+        {"huge number as a choice", "{\"terminal\": 1e400}", rejected},
+        {"huge number with a broken tail", "{\"x\": 1e400.5, \"terminal\": \"foot\"}",
+         rejected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,8 +459,9 @@ TEST_F(AppStateFileTest, BlockedSettingsFolderFailsAndWritesNothing) {
         std::error_code expected;
     };
     for (const Case& c : std::vector<Case>{
+             // Both name the culprit the same way: a component that is no folder.
              {"file named vorlen", "config/vorlen",
-              std::error_code(EEXIST, std::system_category())},
+              std::error_code(ENOTDIR, std::system_category())},
              {"file named config", "config", std::error_code(ENOTDIR, std::system_category())}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -483,6 +501,132 @@ TEST_F(AppStateFileTest, UnreadableMainFileHidesTheFallback) {
         return AppState::load() == AppState{} ? 0 : 1;
     });
     EXPECT_EQ(outcome, 0);
+}
+
+// --- locked update -------------------------------------------------------------------------
+
+TEST_F(AppStateFileTest, UpdateChangesOnlyWhatItIsToldAndKeepsTheRest) {
+    dir_.write("config/vorlen/defaults.json",
+               "{\"version\": 7, \"browser\": \"firefox\", \"terminal\": \"foot\"}");
+    const SaveResult result =
+        AppState::update([](AppState& state) { state.set(Category::terminal, "kitty"); });
+    EXPECT_EQ(result.failed, FileStep::none);
+    EXPECT_EQ(result.path, main_path());
+    EXPECT_EQ(result.broken_copy, std::nullopt);
+    const AppState expected =
+        with({{Category::terminal, "kitty"}, {Category::browser, "firefox"}}, 7);
+    EXPECT_EQ(result.state, expected);
+    EXPECT_EQ(read_file(main_path()), format_defaults_json(expected));
+}
+
+TEST_F(AppStateFileTest, UpdateWithoutAMainFileStartsFromTheFallback) {
+    dir_.write("state/vorlen/defaults.json", "{\"browser\": \"firefox\"}");
+    const SaveResult result =
+        AppState::update([](AppState& state) { state.set(Category::launcher, "wofi"); });
+    EXPECT_EQ(result.failed, FileStep::none);
+    EXPECT_EQ(read_file(main_path()),
+              "{\n  \"version\": 1,\n  \"browser\": \"firefox\",\n  \"launcher\": \"wofi\"\n}\n");
+    EXPECT_EQ(read_file(fallback_path()), "{\"browser\": \"firefox\"}");
+}
+
+TEST_F(AppStateFileTest, ConcurrentUpdatesOfDifferentCategoriesAllStay) {
+    constexpr int kRounds = 15;
+    std::fflush(nullptr);
+    std::vector<pid_t> children;
+    for (Category category : kAllCategories) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string choice = "p" + std::to_string(round);
+                const SaveResult result =
+                    AppState::update([&](AppState& state) { state.set(category, choice); });
+                if (result.failed != FileStep::none) ++failures;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const AppState loaded = AppState::load();
+    for (Category category : kAllCategories) {
+        SCOPED_TRACE(std::string(category_key(category)));
+        EXPECT_EQ(loaded.choice(category), "p" + std::to_string(kRounds - 1));
+    }
+}
+
+TEST_F(AppStateFileTest, UnreadableMainFileIsNeverReplaced) {
+    const std::string text = "{\"terminal\": \"wezterm\", \"browser\": \"firefox\"}";
+    dir_.write("config/vorlen/defaults.json", text);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir_.file("config").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir_.file("config/vorlen").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(main_path().c_str(), 0), 0);
+    // The exit status is the error number of the read step, 0 when another step failed.
+    const int error = testing::run_unprivileged([] {
+        const SaveResult result =
+            AppState::update([](AppState& state) { state.set(Category::terminal, "foot"); });
+        return result.failed == FileStep::read ? result.error.value() : 0;
+    });
+    EXPECT_EQ(error, EACCES);
+    ASSERT_EQ(::chmod(main_path().c_str(), 0644), 0);
+    EXPECT_EQ(read_file(main_path()), text);
+
+    // A named pipe and a file past the size limit are files that cannot be read too.
+    std::filesystem::remove(main_path());
+    ASSERT_EQ(::mkfifo(main_path().c_str(), 0644), 0);
+    const SaveResult pipe = AppState().update([](AppState&) {});
+    EXPECT_EQ(pipe.failed, FileStep::read);
+    EXPECT_EQ(pipe.error, std::error_code(EINVAL, std::system_category()));
+    struct stat info {};
+    ASSERT_EQ(::lstat(main_path().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    std::filesystem::remove(main_path());
+    dir_.write("config/vorlen/defaults.json", text);
+    ASSERT_EQ(::truncate(main_path().c_str(), kMaxListFileSize + 1), 0);
+    const SaveResult large = AppState().update([](AppState&) {});
+    EXPECT_EQ(large.failed, FileStep::read);
+    EXPECT_EQ(large.error, std::error_code(EFBIG, std::system_category()));
+    EXPECT_EQ(std::filesystem::file_size(main_path()), kMaxListFileSize + 1);
+    EXPECT_EQ(AppState().save(), std::error_code(EFBIG, std::system_category()))
+        << "save goes the same way";
+}
+
+TEST_F(AppStateFileTest, UnparsableMainFileIsKeptBesideBeforeItIsReplaced) {
+    const std::string broken_path = main_path() + ".broken";
+    dir_.write("config/vorlen/defaults.json.broken", "an older broken copy");
+    for (const std::string text : {"{\"terminal\": \"foot\",", "\xff\xfe not text"}) {
+        SCOPED_TRACE(text);
+        dir_.write("config/vorlen/defaults.json", text);
+        const SaveResult result =
+            AppState::update([](AppState& state) { state.set(Category::browser, "firefox"); });
+        EXPECT_EQ(result.failed, FileStep::none);
+        EXPECT_EQ(result.broken_copy, broken_path);
+        EXPECT_EQ(read_file(broken_path), text) << "the previous copy is replaced";
+        EXPECT_EQ(read_file(main_path()),
+                  "{\n  \"version\": 1,\n  \"browser\": \"firefox\"\n}\n");
+    }
+    // An empty file holds nothing worth keeping.
+    dir_.write("config/vorlen/defaults.json", "");
+    const SaveResult empty = AppState::update([](AppState&) {});
+    EXPECT_EQ(empty.broken_copy, std::nullopt);
+    EXPECT_EQ(read_file(broken_path), "\xff\xfe not text");
+
+    // When the copy cannot be made, the file is not replaced either.
+    dir_.write("config/vorlen/defaults.json", "{broken");
+    std::filesystem::remove(broken_path);
+    std::filesystem::create_directories(broken_path);
+    const SaveResult blocked = AppState::update([](AppState&) {});
+    EXPECT_EQ(blocked.failed, FileStep::write);
+    EXPECT_EQ(blocked.error, std::error_code(EISDIR, std::system_category()));
+    EXPECT_EQ(blocked.broken_copy, std::nullopt);
+    EXPECT_EQ(read_file(main_path()), "{broken");
 }
 
 }  // namespace

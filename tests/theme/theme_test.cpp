@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -302,6 +303,50 @@ TEST_F(ThemeStylesheet, ImportsThatNeverRepeatArePruned) {
     const int count = opens.take()["loop.css"];
     EXPECT_GT(count, 2);
     EXPECT_LE(count, 1000);
+}
+
+TEST_F(ThemeStylesheet, SelfImportsThroughAFolderLinkStopAtTheWorkBudget) {
+    // Every import line names the same file through one more link to its own folder, so none
+    // repeats on the chain; without a budget for the whole reading each file read would run
+    // all of its import lines again.
+    std::filesystem::create_directories(path("css"));
+    ASSERT_EQ(::symlink(".", path("css/link").c_str()), 0);
+    std::string text = "@define-color kept #0a0b0c;\n";
+    for (int i = 0; i < 1000; ++i) text += "@import url(link/loop.css);\n";
+    write("css/loop.css", text);
+    OpenCounter opens(path("css"));
+    ASSERT_TRUE(opens.ok());
+    const ColorTable table = read("css/loop.css");
+    EXPECT_EQ(table.at("kept"), (Color{10, 11, 12, 255}));
+    const int count = opens.take()["loop.css"];
+    EXPECT_GT(count, 2);
+    // 4 MiB in all: about 150 readings of this 28 KiB file.
+    EXPECT_LE(static_cast<std::size_t>(count), (std::size_t{4} << 20) / text.size() + 1);
+}
+
+TEST_F(ThemeStylesheet, ReadingPastTheByteBudgetIgnoresTheRest) {
+    const std::string padding_line = "/* " + std::string(1020, '.') + " */\n";
+    auto padded = [&](std::size_t mib, std::string_view tail) {
+        std::string text;
+        while (text.size() + padding_line.size() < (mib << 20)) text += padding_line;
+        return text + std::string(tail);
+    };
+    write("css/three.css", padded(3, "@define-color three #030303;\n"));
+    write("css/two.css", padded(2, "@define-color two #020202;\n"));
+    write("css/main.css",
+          "@define-color before #010101;\n@import url(three.css);\n@import url(two.css);\n"
+          "@define-color after #040404;\n");
+    const ColorTable table = read("css/main.css");
+    EXPECT_TRUE(table.contains("before"));
+    EXPECT_TRUE(table.contains("three"));
+    EXPECT_FALSE(table.contains("two")) << "past 4 MiB in all";
+    EXPECT_FALSE(table.contains("after")) << "the rest of the reading is ignored";
+
+    // Each reading has its own budget; a single file past the limit is not read at all.
+    EXPECT_TRUE(read("css/two.css").contains("two"));
+    write("css/huge.css", "@define-color huge #050505;\n");
+    ASSERT_EQ(::truncate(path("css/huge.css").c_str(), (4 << 20) + 1), 0);
+    EXPECT_TRUE(read("css/huge.css").empty());
 }
 
 TEST_F(ThemeStylesheet, NonUtf8ImportIsSkippedAndTheRestStays) {

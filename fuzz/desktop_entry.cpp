@@ -1,0 +1,28 @@
+// The desktop entry parser and the Exec word cutting on any bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "detect/desktop_entry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const vorlen::ParsedDesktopFile parsed = vorlen::parse_desktop_file(text);
+    // What the parser hands out are pieces of its input.
+    if (parsed.name && parsed.name->size() > size) std::abort();
+    if (parsed.exec && parsed.exec->size() > size) std::abort();
+
+    // The input as an Exec value, and the Exec value the parser found.
+    for (const std::string_view exec :
+         {text, parsed.exec ? std::string_view(*parsed.exec) : std::string_view()}) {
+        const auto words = vorlen::split_exec_words(exec);
+        const auto program = vorlen::exec_program(exec);
+        std::size_t total = 0;
+        for (const auto& word : words) total += word.size();
+        if (total > exec.size()) std::abort();
+        if (program && program->size() > exec.size()) std::abort();
+    }
+    return 0;
+}

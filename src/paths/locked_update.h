@@ -1,0 +1,49 @@
+#pragma once
+// A read-modify-write of one file that no other writer of the program can interleave with:
+// an exclusive lock on a lock file beside the target is held from before the read until after
+// the new text has replaced the file.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace vorlen {
+
+// How long a writer waits for another one to finish before giving up.
+inline constexpr std::chrono::milliseconds kLockWait{5000};
+
+// The step at which an update stopped.
+enum class FileStep : std::uint8_t {
+    none,   // it went through
+    lock,   // the lock stayed taken by another writer for the whole wait
+    read,   // the file is there but cannot be read (or is too large): it was left as it is
+    write,  // creating the lock file or writing the new text failed: the file is as it was
+};
+
+struct FileUpdate {
+    FileStep failed = FileStep::none;
+    std::error_code error;  // the operating system's error of the failed step (none for lock)
+    bool written = false;   // the transform gave a new text and it replaced the file
+};
+
+// Gives the new text for the old one (nullopt for a file that does not exist yet), or nullopt
+// to leave the file as it is.
+using TextTransform =
+    std::function<std::optional<std::string>(const std::optional<std::string>& old_text)>;
+
+// ".NAME.lock" in the folder of the file a symbolic link chain at the path ends at.
+std::string lock_path_for(const std::string& path);
+
+// Locks the file's lock file, reads the file (at most `read_limit` bytes; a larger one fails the
+// read), lets the transform build the new text and replaces the file with it (replace_file),
+// then lets the lock go. Temporaries of killed writers are removed while the lock is held. The
+// folder must exist. Readers need no lock: the replace is atomic.
+[[nodiscard]] FileUpdate update_file_locked(const std::string& path, std::size_t read_limit,
+                                            const TextTransform& transform,
+                                            std::chrono::milliseconds lock_wait = kLockWait);
+
+}  // namespace vorlen
