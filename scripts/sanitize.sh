@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="${BUILD_JOBS:-2}"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLEN_SANITIZE=ON \
-  -DVORLEN_BUILD_TESTS=ON >/dev/null
+# -O1 with line tables only: reports keep their file and line, and the build takes half the time.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVORLEN_SANITIZE=ON -DVORLEN_BUILD_TESTS=ON >/dev/null
 if ! cmake --build build-asan -j"$jobs" >build-asan/build.log 2>&1; then
   tail -n 60 build-asan/build.log
   exit 1
