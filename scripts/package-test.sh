@@ -62,12 +62,14 @@ LIST
 check "package content" diff -u build-deb/content.expected build-deb/content.txt
 check "everything owned by root" test -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"
 
-# The dependencies come from dpkg-shlibdeps: the libraries of the program and of the module.
+# The dependencies come from dpkg-shlibdeps: the libraries of the program and of the module
+# (the program carries its own C++ library and Unicode tables, so ICU is not among them).
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libicu libsdl2-2.0-0 libsdl2-image-2.0-0 libfontconfig1 libopengl0; do
+for library in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-image-2.0-0 libfontconfig1 libopengl0; do
     check "depends on $library" grep -q "\\b$library" <<<"$depends"
 done
+check "no dependency on ICU" test -z "$(grep -o 'libicu[^,]*' <<<"$depends")"
 check "architecture" test "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)"
 check "version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
 check "licence named" grep -qx "License: MIT" \
