@@ -19,7 +19,9 @@ grep -E 'warning:' build-asan/build.log || true
 suppressions="$PWD/scripts/sanitizer-suppressions.txt"
 # Every process the tests start (the program, the window) inherits these. A report ends the
 # process with status 99, which no test expects, so the test fails.
-export ASAN_OPTIONS="exitcode=99:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+# verify_asan_link_order=0: the window test that counts frames preloads a small logger ahead of
+# the sanitizer's runtime.
+export ASAN_OPTIONS="exitcode=99:verify_asan_link_order=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="exitcode=99:suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS="exitcode=99:halt_on_error=1:print_stacktrace=1"
 cd build-asan

@@ -45,12 +45,25 @@ install_tree() {
 }
 
 # The whole environment of a sandboxed user, for `env -i "${sandbox[@]}"`: every folder in the
-# scratch folder; PATH holds only the given folders (colon-separated).
+# scratch folder; PATH holds only the given folders (colon-separated). The sanitizer settings of
+# a sanitizer build pass through, so that its programs read their suppressions.
 sandbox=()
 make_sandbox() { # PATH
     sandbox=(HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
         XDG_STATE_HOME="$scratch/state" XDG_CACHE_HOME="$scratch/cache"
         XDG_DATA_DIRS="$scratch/system-data" LANG=C.UTF-8 PATH="$1")
+    local name value supp
+    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        value="${!name:-}"
+        [[ -n "$value" ]] || continue
+        # The source tree may be hidden from the program: its suppressions go along as a copy.
+        if [[ "$value" =~ suppressions=([^:]+) ]]; then
+            supp="${BASH_REMATCH[1]}"
+            cp "$supp" "$scratch/sanitizer-suppressions.txt"
+            value="${value/suppressions=$supp/suppressions=$scratch/sanitizer-suppressions.txt}"
+        fi
+        sandbox+=("$name=$value")
+    done
     mkdir -p "$scratch/home"
 }
 
