@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "apply/list_file.h"
 #include "catalog/unicode.h"
-#include "paths/file_io.h"
-#include "paths/locked_update.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -303,27 +302,18 @@ std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair
 }
 
 MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs) {
-    MimeWriteResult result;
-    result.path = join_path(config_home(), "mimeapps.list");
-
-    // A folder that cannot be created shows up as the error of the write that follows.
-    const std::size_t slash = result.path.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        (void)create_folders(result.path.substr(0, slash));
-    }
     // Read, rewritten and replaced under the lock, so that a writer of other categories at the
     // same time keeps its lines. A file that cannot be read (or is too large) is left alone:
     // its other sections and entries would be lost.
-    const FileUpdate update = update_file_locked(
-        result.path, kMaxListFileSize,
-        [&pairs](const std::optional<std::string>& old_text) -> std::optional<std::string> {
-            const std::string_view old_view = old_text ? std::string_view(*old_text) : "";
-            std::string new_text = rewrite_mimeapps(old_view, pairs);
-            if (new_text == old_view) return std::nullopt;
-            return new_text;
-        });
+    const ListFileUpdate update =
+        update_list_file(join_path(config_home(), "mimeapps.list"),
+                         [&pairs](std::string_view old_text) {
+                             return rewrite_mimeapps(old_text, pairs);
+                         });
+    MimeWriteResult result;
+    result.path = update.path;
     result.error = update.error;
-    result.failed_step = update.failed;
+    result.failed_step = update.failed_step;
     result.written = update.written;
     return result;
 }
