@@ -46,18 +46,25 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of(
     return all;
 }
 
+// The category named by the first word, or every category without one; nothing (after the
+// diagnostic) for a word that is no category.
+std::optional<std::vector<Category>> chosen_categories(std::span<const std::string> words,
+                                                       std::ostream& err) {
+    if (words.empty()) return std::vector<Category>(kAllCategories.begin(), kAllCategories.end());
+    const std::optional<Category> category = parse_category(words.front());
+    if (!category) {
+        write_unknown_category(err, words.front());
+        return std::nullopt;
+    }
+    return std::vector<Category>{*category};
+}
+
 // `list --ids [category]`, the form for completions and scripts: the installed ids of the
 // category one a line, or "key<TAB>id" for every category; nothing else.
 int write_ids(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
-    std::vector<Category> chosen(kAllCategories.begin(), kAllCategories.end());
-    if (!words.empty()) {
-        const std::optional<Category> category = parse_category(words.front());
-        if (!category) {
-            write_unknown_category(err, words.front());
-            return 2;
-        }
-        chosen.assign(1, *category);
-    }
+    const std::optional<std::vector<Category>> picked = chosen_categories(words, err);
+    if (!picked) return 2;
+    const std::vector<Category>& chosen = *picked;
     const bool with_keys = words.empty();
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const auto all = installed_apps_of(chosen, entries);
@@ -76,15 +83,9 @@ int write_ids(std::span<const std::string> words, std::ostream& out, std::ostrea
 
 int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
     if (!words.empty() && words.front() == kIdsOption) return write_ids(words.subspan(1), out, err);
-    std::vector<Category> chosen(kAllCategories.begin(), kAllCategories.end());
-    if (!words.empty()) {
-        const std::optional<Category> category = parse_category(words.front());
-        if (!category) {
-            write_unknown_category(err, words.front());
-            return 2;
-        }
-        chosen.assign(1, *category);
-    }
+    const std::optional<std::vector<Category>> picked = chosen_categories(words, err);
+    if (!picked) return 2;
+    const std::vector<Category>& chosen = *picked;
 
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const AppState state = AppState::load();
