@@ -236,7 +236,8 @@ TEST_F(SelectorAppTest, ApplyOnAFreshSystemSyncsTheSixMimeDefaults) {
     SelectorApp app = make_app();
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "File associations synced.");
+    // Nothing to lose on a fresh desktop: the built-in defaults go in, and are counted.
+    EXPECT_EQ(app.status_text, "6 categories updated ✓");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
 
@@ -287,7 +288,7 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
     app.apply_choices();
 
     EXPECT_EQ(app.status_text,
-              "File associations synced. · image_viewer, pdf_viewer, video_player, "
+              "1 category updated ✓ · image_viewer, pdf_viewer, video_player, "
               "audio_player, archive: not installed, left as they were");
     EXPECT_FALSE(app.status_is_error);
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
@@ -306,7 +307,8 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
     app.rebuild();
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "Associações de arquivo sincronizadas. · archive: não instalado, mantido como estava");
+              "3 categorias atualizadas ✓ · archive: não instalado, mantido como estava · "
+              "image_viewer: mantidos os programas atuais do desktop");
 }
 
 TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheStatus) {
@@ -321,7 +323,10 @@ TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheSt
     app.pending[idx(Category::browser)] = "firefox";
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "1 category updated ✓ · xdg-settings could not set the default web "
+    // text/html is a text editor's type too, and the desktop opens it in chromium: the text
+    // editor is left alone; the five other built-in defaults go in on this fresh desktop.
+    EXPECT_EQ(app.status_text, "6 categories updated ✓ · text_editor: kept the desktop's current "
+                               "programs · xdg-settings could not set the default web "
                                "browser (exit status 4) · " +
                                    theirs +
                                    " sets text/html to chromium.desktop; it comes before "
@@ -340,8 +345,9 @@ TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
     app.pending[idx(Category::terminal)] = "kitty";
     app.apply_choices();
 
+    // The terminal was picked; the saved feh was not in effect yet and is written.
     EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · text_editor, pdf_viewer, video_player, audio_player, "
+              "2 categories updated ✓ · text_editor, pdf_viewer, video_player, audio_player, "
               "archive: not installed, left as they were");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"image_viewer\": \"feh\"\n}\n");
@@ -362,7 +368,8 @@ TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserWithoutTouchingItsAssociati
     app.pending[idx(Category::browser)] = "";
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "1 category updated ✓");
+    // The browser's change, and the six built-in defaults of this fresh desktop.
+    EXPECT_EQ(app.status_text, "7 categories updated ✓");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
     EXPECT_EQ(count_logged("xdg-settings"), 0u);
@@ -444,7 +451,8 @@ TEST_F(SelectorAppTest, SaveFailureIsShownAndNothingIsAppliedUntilItSucceeds) {
     install_builtin_defaults();
     app.rebuild();
     app.apply_choices();
-    EXPECT_EQ(app.status_text, "File associations synced.");
+    // The terminal saved at last, and the six built-in defaults of this fresh desktop.
+    EXPECT_EQ(app.status_text, "7 categories updated ✓");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
     EXPECT_TRUE(std::filesystem::exists(mimeapps_path()));
@@ -549,6 +557,104 @@ TEST_F(SelectorAppTest, RebuildDropsUnappliedPicksButKeepsSavedChoices) {
     EXPECT_TRUE(logged().empty());
 }
 
+// The desktop already opens images in Eye of GNOME and PDFs in Evince, and the user changes only
+// the browser: those lines, and every category the user did not touch, stay as they are.
+TEST_F(SelectorAppTest, ApplyWritesOnlyWhatTheUserChose) {
+    install_builtin_defaults();
+    install("org.gnome.eog.desktop", "eog");
+    install("org.gnome.Evince.desktop", "evince");
+    install("chromium.desktop", "chromium");
+    install("kitty.desktop", "kitty");
+    install("org.gnome.gedit.desktop", "gedit");
+    // The distribution's defaults for the other MIME categories.
+    std::string system = "[Default Applications]\n";
+    for (const auto& [category, desktop_id] :
+         std::initializer_list<std::pair<Category, std::string>>{
+             {Category::text_editor, "org.gnome.gedit.desktop"},
+             {Category::video_player, "mpv.desktop"},
+             {Category::audio_player, "audacious.desktop"},
+             {Category::archive, "xarchiver.desktop"}}) {
+        for (std::string_view mime : mime_types(category)) {
+            system += std::string(mime) + "=" + desktop_id + ";\n";
+        }
+    }
+    tmp_.write("system/share/applications/mimeapps.list", system);
+    const std::string before =
+        "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n"
+        "application/pdf=org.gnome.Evince.desktop;\n";
+    tmp_.write("home/.config/mimeapps.list", before);
+
+    SelectorApp app = make_app();
+    app.pending[idx(Category::browser)] = "chromium";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer: kept the desktop's "
+              "current programs");
+    EXPECT_FALSE(app.status_is_error);
+    std::string expected = before;
+    for (std::string_view mime : mime_types(Category::browser)) {
+        expected += std::string(mime) + "=chromium.desktop;\n";
+    }
+    EXPECT_EQ(read_file(mimeapps_path()), expected);
+    EXPECT_FALSE(std::filesystem::exists(tmp_.file("home/.config/xdg-terminals.list")));
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            "xdg-settings [set] [default-web-browser] [chromium.desktop]",
+                            "notify-send [Default Programs] [Browser → chromium]",
+                            "hyprctl [reload]"}));
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"browser\": \"chromium\"\n}\n");
+
+    // A second Apply with nothing changed writes and runs nothing, and says what it kept.
+    app.apply_choices();
+    EXPECT_EQ(app.status_text,
+              "File associations synced. · text_editor, image_viewer, pdf_viewer: kept the "
+              "desktop's current programs");
+    EXPECT_EQ(read_file(mimeapps_path()), expected);
+    EXPECT_EQ(logged().size(), 3u);
+
+    // The user now picks another image viewer: that category is written.
+    install("feh.desktop", "feh");
+    app.rebuild();
+    app.pending[idx(Category::image_viewer)] = "feh";
+    env_.set("LANG", "pt_BR.UTF-8");
+    app.apply_choices();
+    EXPECT_EQ(app.status_text,
+              "1 categoria atualizada ✓ · text_editor, pdf_viewer: mantidos os programas atuais "
+              "do desktop");
+    const std::string after = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(after.find("image/png=feh.desktop;\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("application/pdf=org.gnome.Evince.desktop;\n"), std::string::npos);
+}
+
+// A choice saved in defaults.json that the desktop does not follow is carried again by Apply,
+// even when nothing was picked; a saved choice in effect is left alone.
+TEST_F(SelectorAppTest, ASavedChoiceNotInEffectIsWrittenAgain) {
+    install_builtin_defaults();
+    install("org.gnome.eog.desktop", "eog");
+    install("feh.desktop", "feh");
+    install("foot.desktop", "foot");
+    install("kitty.desktop", "kitty");
+    write_defaults("{\"image_viewer\": \"feh\", \"terminal\": \"foot\"}");
+    tmp_.write("home/.config/mimeapps.list",
+               "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n");
+    tmp_.write("home/.config/xdg-terminals.list", "kitty.desktop\n");
+    SelectorApp app = make_app();
+    app.apply_choices();
+
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(mimeapps.find("image/png=feh.desktop;\n"), std::string::npos) << mimeapps;
+    EXPECT_EQ(mimeapps.find("eog"), std::string::npos) << mimeapps;
+    EXPECT_EQ(read_file(tmp_.file("home/.config/xdg-terminals.list")),
+              "foot.desktop\nkitty.desktop\n");
+
+    // Both now in effect: a second Apply runs nothing.
+    const std::size_t runs = logged().size();
+    app.apply_choices();
+    EXPECT_EQ(logged().size(), runs);
+    EXPECT_EQ(app.status_text, "File associations synced.");
+}
+
 TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
     env_.set("LANG", "pt_BR.UTF-8");
     add_program("kitty");
@@ -572,6 +678,8 @@ TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
 
     install_builtin_defaults();
     app.rebuild();
+    app.apply_choices();
+    EXPECT_EQ(app.status_text, "6 categorias atualizadas ✓");
     app.apply_choices();
     EXPECT_EQ(app.status_text, "Associações de arquivo sincronizadas.");
     app.pending[idx(Category::terminal)] = "foot";

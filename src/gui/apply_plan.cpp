@@ -1,0 +1,77 @@
+#include "gui/apply_plan.h"
+
+#include <optional>
+#include <string>
+
+#include "apply/apply.h"
+#include "apply/effect.h"
+#include "apply/mimeapps.h"
+#include "apply/terminals_list.h"
+#include "catalog/unicode.h"
+#include "detect/installed.h"
+#include "paths/file_io.h"
+
+namespace vorlen {
+namespace {
+
+// The first installed entry the user's xdg-terminals.list names, when any.
+std::optional<std::string> listed_terminal(std::span<const DesktopEntry> entries) {
+    const std::optional<std::string> text = read_whole_file(terminals_list_path());
+    if (!text) return std::nullopt;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        std::string_view line = trim_unicode_space(take_line(rest));
+        if (line.empty() || line.front() == '#') continue;
+        line = line.substr(0, line.find(':'));
+        if (find_entry_by_desktop_id(line, entries) != nullptr) return std::string(line);
+    }
+    return std::nullopt;
+}
+
+ApplyDecision decide_mime(Category category, std::string_view choice, bool picked, bool saved,
+                          const ApplyContext& context) {
+    const std::optional<std::string> desktop_id =
+        resolve_desktop_id(category, choice, context.entries);
+    // Whether some file already opens another program for a type of the category.
+    bool desktop_has_default = false;
+    bool other_default = false;
+    for (std::string_view mime_type : mime_types(category)) {
+        const std::optional<EffectiveDefault> opened = context.chain.lookup(mime_type);
+        if (!opened) continue;
+        desktop_has_default = true;
+        if (!desktop_id || opened->desktop_id != *desktop_id) other_default = true;
+    }
+    bool wanted = picked || !desktop_has_default;
+    if (!wanted && saved) {
+        // A saved choice the desktop does not follow is carried again.
+        wanted = !desktop_id || !check_effect(category, *desktop_id, context.chain).takes_effect();
+    }
+    if (!is_installed(choice, context.entries)) return ApplyDecision::not_installed;
+    if (wanted) return ApplyDecision::write;
+    return other_default ? ApplyDecision::kept_desktop : ApplyDecision::skip;
+}
+
+// The terminal list is written only for the user's own choice: with none saved, a list that
+// names another terminal (or no list at all) is the desktop's business.
+ApplyDecision decide_terminal(std::string_view choice, bool picked, bool saved,
+                              const ApplyContext& context) {
+    if (picked) return ApplyDecision::write;
+    const std::optional<std::string> listed = listed_terminal(context.entries);
+    const std::optional<std::string> desktop_id =
+        resolve_desktop_id(Category::terminal, choice, context.entries);
+    if (listed && desktop_id && *listed == *desktop_id) return ApplyDecision::skip;
+    if (saved) return ApplyDecision::write;
+    return listed ? ApplyDecision::kept_desktop : ApplyDecision::skip;
+}
+
+}  // namespace
+
+ApplyDecision decide_apply(Category category, std::string_view choice, bool picked, bool saved,
+                           const ApplyContext& context) {
+    if (choice.empty()) return ApplyDecision::skip;
+    if (has_mime_types(category)) return decide_mime(category, choice, picked, saved, context);
+    if (category == Category::terminal) return decide_terminal(choice, picked, saved, context);
+    return ApplyDecision::skip;
+}
+
+}  // namespace vorlen
