@@ -99,13 +99,16 @@ int write_not_installed(std::ostream& err, Category category, std::string_view i
     return 1;
 }
 
-// "removed 3 mimeapps lines" / "3 linhas do mimeapps removidas".
+constexpr TextPair kRemovedLine{" linha do mimeapps removida", " mimeapps line"};
+constexpr TextPair kRemovedLines{" linhas do mimeapps removidas", " mimeapps lines"};
+
+// "removed 3 mimeapps lines" / "3 linhas do mimeapps removidas": the count goes first in
+// Portuguese.
 std::string removed_lines_text(std::size_t count) {
     const std::string n = std::to_string(count);
-    if (current_lang() == Lang::portuguese) {
-        return n + (count == 1 ? " linha do mimeapps removida" : " linhas do mimeapps removidas");
-    }
-    return "removed " + n + (count == 1 ? " mimeapps line" : " mimeapps lines");
+    const std::string_view lines = localized(count == 1 ? kRemovedLine : kRemovedLines);
+    if (current_lang() == Lang::portuguese) return n + std::string(lines);
+    return "removed " + n + std::string(lines);
 }
 
 // Clearing a choice also takes back the associations it wrote, so that the category really
