@@ -27,8 +27,7 @@ bool names_only(std::string_view line, std::span<const std::string_view> types,
 
 }  // namespace
 
-MimeRemoval remove_mime_defaults(std::string_view old_text,
-                                 std::span<const std::string_view> types,
+MimeRemoval remove_mime_defaults(std::string_view old_text, std::span<const std::string_view> types,
                                  std::string_view desktop_id) {
     MimeRemoval result;
     if (desktop_id.empty()) {
@@ -62,12 +61,11 @@ MimeResetResult reset_mime_defaults(Category category, std::string_view desktop_
     if (types.empty() || desktop_id.empty()) return result;
 
     std::size_t removed = 0;
-    const ListFileUpdate update =
-        update_list_file(result.path, [&](std::string_view old_text) {
-            MimeRemoval removal = remove_mime_defaults(old_text, types, desktop_id);
-            removed = removal.removed;
-            return std::move(removal.text);
-        });
+    const ListFileUpdate update = update_list_file(result.path, [&](std::string_view old_text) {
+        MimeRemoval removal = remove_mime_defaults(old_text, types, desktop_id);
+        removed = removal.removed;
+        return std::move(removal.text);
+    });
     result.written = update.written;
     result.removed = update.written ? removed : 0;
     result.error = update.error;

@@ -27,8 +27,7 @@ struct MimeRemoval {
 // or "id;", blanks around it aside). A line that lists other ids too, or a default for another
 // type, was not written by this choice and stays. With nothing dropped the old text comes back
 // byte for byte; else the lines are joined with "\n" as the association writer does.
-MimeRemoval remove_mime_defaults(std::string_view old_text,
-                                 std::span<const std::string_view> types,
+MimeRemoval remove_mime_defaults(std::string_view old_text, std::span<const std::string_view> types,
                                  std::string_view desktop_id);
 
 // What taking a category's lines out of config_home()/mimeapps.list did.

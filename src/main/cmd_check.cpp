@@ -35,7 +35,8 @@ constexpr TextPair kNoEntry{"o id não corresponde a nenhuma entrada instalada",
 constexpr TextPair kNoDesktopId{"nenhum id .desktop conhecido", "no .desktop id known"};
 constexpr TextPair kXdgSettingsSays{"xdg-settings diz ", "xdg-settings says "};
 constexpr TextPair kNoChoice{"nenhuma escolha; o desktop decide", "no choice; the desktop decides"};
-constexpr TextPair kBuiltinMissing{"nenhuma escolha; o padrão interno ", "no choice; the built-in default "};
+constexpr TextPair kBuiltinMissing{"nenhuma escolha; o padrão interno ",
+                                   "no choice; the built-in default "};
 constexpr TextPair kIsNotInstalled{" não está instalado", " is not installed"};
 constexpr TextPair kStartsIt{"o xdg-terminal-exec inicia este", "xdg-terminal-exec starts it"};
 constexpr TextPair kComesFirst{" vem primeiro", " comes first"};

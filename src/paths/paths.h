@@ -29,6 +29,6 @@ std::vector<std::string> current_desktops();
 std::string defaults_json_path();
 
 std::string data_home();               // XDG_DATA_HOME, else ~/.local/share
-std::vector<std::string> data_dirs();  // each XDG_DATA_DIRS folder, else /usr/local/share, /usr/share
+std::vector<std::string> data_dirs();  // each XDG_DATA_DIRS folder, else the two /usr ones
 
 }  // namespace vorlen

@@ -125,10 +125,11 @@ class ResetMimeDefaults : public ::testing::Test {
 TEST_F(ResetMimeDefaults, WritesTheFileOnlyWhenALineGoes) {
     // Applied by the writer, then reset.
     ASSERT_TRUE(write_mime_defaults(std::vector<MimePair>{{"image/png", "feh.desktop"}}).written);
-    ASSERT_TRUE(write_mime_defaults(std::vector<MimePair>{{"x-scheme-handler/http", "chromium.desktop"},
-                                                          {"x-scheme-handler/https", "chromium.desktop"},
-                                                          {"text/html", "chromium.desktop"}})
-                    .written);
+    ASSERT_TRUE(
+        write_mime_defaults(std::vector<MimePair>{{"x-scheme-handler/http", "chromium.desktop"},
+                                                  {"x-scheme-handler/https", "chromium.desktop"},
+                                                  {"text/html", "chromium.desktop"}})
+            .written);
     MimeResetResult reset = reset_mime_defaults(Category::browser, "chromium.desktop");
     EXPECT_EQ(reset.path, mimeapps());
     EXPECT_TRUE(reset.written);

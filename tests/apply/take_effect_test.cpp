@@ -37,10 +37,11 @@ class TakeEffect : public RealClients {
                                    std::string("#!/bin/sh\necho \"") + name + " $*\"\n");
         }
         program("htop");
-        temp_.write("data/applications/kitty.desktop",
-                    "[Desktop Entry]\nVersion=1.0\nType=Application\nName=kitty\n"
-                    "GenericName=Terminal emulator\nComment=Fast, feature-rich, GPU based terminal\n"
-                    "TryExec=kitty\nExec=kitty\nIcon=kitty\nCategories=System;TerminalEmulator;\n");
+        temp_.write(
+            "data/applications/kitty.desktop",
+            "[Desktop Entry]\nVersion=1.0\nType=Application\nName=kitty\n"
+            "GenericName=Terminal emulator\nComment=Fast, feature-rich, GPU based terminal\n"
+            "TryExec=kitty\nExec=kitty\nIcon=kitty\nCategories=System;TerminalEmulator;\n");
         temp_.write("data/applications/xfce4-terminal.desktop",
                     "[Desktop Entry]\nVersion=1.0\nName=Xfce Terminal\nComment=Terminal Emulator\n"
                     "GenericName=Terminal Emulator\nExec=xfce4-terminal\nIcon=org.xfce.terminal\n"
@@ -349,8 +350,9 @@ TEST_F(TakeEffect, ADesktopsTerminalListThatComesFirstIsNamedAndNeverEdited) {
     EXPECT_EQ(read_file(list), "kitty.desktop\n");
     ProcessResult checked = run({VORLEN_BINARY, "check", "terminal"});
     EXPECT_EQ(checked.exit_status, 1);
-    EXPECT_EQ(checked.out, "✗ terminal: kitty → kitty.desktop: xfce4-terminal.desktop comes first (" +
-                               theirs + "): another file wins\n");
+    EXPECT_EQ(checked.out,
+              "✗ terminal: kitty → kitty.desktop: xfce4-terminal.desktop comes first (" + theirs +
+                  "): another file wins\n");
 
     // Portuguese; an action of theirs is named with the entry.
     temp_.write("config/hyprland-xdg-terminals.list", "xfce4-terminal.desktop:preferences\n");
@@ -367,8 +369,9 @@ TEST_F(TakeEffect, ADesktopsTerminalListThatComesFirstIsNamedAndNeverEdited) {
                                theirs + "): outro arquivo vence\n");
 
     // A list of theirs that names nothing installed, or another desktop's list: no warning.
-    for (const auto& [desktop, text] : {std::pair<std::string, std::string>{"Hyprland", "gone.desktop\n"},
-                                        {"GNOME", "xfce4-terminal.desktop\n"}}) {
+    for (const auto& [desktop, text] :
+         {std::pair<std::string, std::string>{"Hyprland", "gone.desktop\n"},
+          {"GNOME", "xfce4-terminal.desktop\n"}}) {
         SCOPED_TRACE(desktop + ": " + text);
         current_desktop_ = desktop;
         temp_.write("config/hyprland-xdg-terminals.list", text);
@@ -376,8 +379,8 @@ TEST_F(TakeEffect, ADesktopsTerminalListThatComesFirstIsNamedAndNeverEdited) {
         EXPECT_EQ(quiet.err, "");
         checked = run({VORLEN_BINARY, "check", "terminal"});
         EXPECT_EQ(checked.exit_status, 0);
-        EXPECT_EQ(checked.out,
-                  "✓ terminal: kitty → kitty.desktop: xdg-terminal-exec starts it (" + list + ")\n");
+        EXPECT_EQ(checked.out, "✓ terminal: kitty → kitty.desktop: xdg-terminal-exec starts it (" +
+                                   list + ")\n");
     }
 }
 

@@ -53,9 +53,9 @@ TEST(ParseTerminalsFile, EntriesInOrderWithCrlfAndNoFinalNewline) {
         "# preferred first\r\nfoot.desktop:server\r\n\r\nkitty.desktop\r\n#xterm.desktop\r\n"
         "Alacritty.desktop");
     EXPECT_EQ(file.path, "/x/xdg-terminals.list");
-    EXPECT_EQ(file.entries, (std::vector<ListedTerminal>{{"foot.desktop", "server"},
-                                                         {"kitty.desktop", ""},
-                                                         {"Alacritty.desktop", ""}}));
+    EXPECT_EQ(file.entries,
+              (std::vector<ListedTerminal>{
+                  {"foot.desktop", "server"}, {"kitty.desktop", ""}, {"Alacritty.desktop", ""}}));
     EXPECT_TRUE(parse_terminals_file("p", "").entries.empty());
 }
 
@@ -119,14 +119,13 @@ TEST_F(TerminalPrecedence, ChainPathsFollowTheConventionsOrder) {
     env_.unset("XDG_CURRENT_DESKTOP");
     env_.unset("XDG_CONFIG_DIRS");
     env_.unset("XDG_DATA_DIRS");
-    EXPECT_EQ(terminals_chain_paths(),
-              (std::vector<std::string>{
-                  t + "/config/xdg-terminals.list",
-                  "/etc/xdg/xdg-terminals.list",
-                  t + "/data/xdg-terminal-exec/xdg-terminals.list",
-                  "/usr/local/share/xdg-terminal-exec/xdg-terminals.list",
-                  "/usr/share/xdg-terminal-exec/xdg-terminals.list",
-              }));
+    EXPECT_EQ(terminals_chain_paths(), (std::vector<std::string>{
+                                           t + "/config/xdg-terminals.list",
+                                           "/etc/xdg/xdg-terminals.list",
+                                           t + "/data/xdg-terminal-exec/xdg-terminals.list",
+                                           "/usr/local/share/xdg-terminal-exec/xdg-terminals.list",
+                                           "/usr/share/xdg-terminal-exec/xdg-terminals.list",
+                                       }));
 }
 
 TEST_F(TerminalPrecedence, TheFirstInstalledEntryOfTheFirstFileThatListsOneWins) {
@@ -142,50 +141,63 @@ TEST_F(TerminalPrecedence, TheFirstInstalledEntryOfTheFirstFileThatListsOneWins)
     };
     const std::vector<Case> cases = {
         {"nothing listed anywhere", "", {}, ""},
-        {"the user's own list", "", {{"config/xdg-terminals.list", "kitty.desktop\n"}},
+        {"the user's own list",
+         "",
+         {{"config/xdg-terminals.list", "kitty.desktop\n"}},
          "kitty.desktop config/xdg-terminals.list"},
-        {"a desktop's list comes before the user's own", "Hyprland",
+        {"a desktop's list comes before the user's own",
+         "Hyprland",
          {{"config/xdg-terminals.list", "kitty.desktop\n"},
           {"config/hyprland-xdg-terminals.list", "foot.desktop\n"}},
          "foot.desktop config/hyprland-xdg-terminals.list"},
-        {"desktop names are lower-cased, another desktop's list is not read", "GNOME",
+        {"desktop names are lower-cased, another desktop's list is not read",
+         "GNOME",
          {{"config/xdg-terminals.list", "kitty.desktop\n"},
           {"config/hyprland-xdg-terminals.list", "foot.desktop\n"},
           {"config/gnome-xdg-terminals.list", "xfce4-terminal.desktop\n"}},
          "xfce4-terminal.desktop config/gnome-xdg-terminals.list"},
-        {"several desktop names, the first first", "ubuntu:GNOME",
+        {"several desktop names, the first first",
+         "ubuntu:GNOME",
          {{"config/gnome-xdg-terminals.list", "kitty.desktop\n"},
           {"config/ubuntu-xdg-terminals.list", "foot.desktop\n"}},
          "foot.desktop config/ubuntu-xdg-terminals.list"},
-        {"a dead entry passes to the next line", "",
+        {"a dead entry passes to the next line",
+         "",
          {{"config/xdg-terminals.list", "# mine\ngone.desktop\n\nfoot.desktop\nkitty.desktop\n"}},
          "foot.desktop config/xdg-terminals.list"},
-        {"a list of dead entries passes to the next file", "",
+        {"a list of dead entries passes to the next file",
+         "",
          {{"config/xdg-terminals.list", "gone.desktop\n"},
           {"etc-xdg/xdg-terminals.list", "also-gone.desktop\n"},
           {"etc-xdg2/xdg-terminals.list", "kitty.desktop\n"}},
          "kitty.desktop etc-xdg2/xdg-terminals.list"},
-        {"the user's list before the system's", "",
+        {"the user's list before the system's",
+         "",
          {{"config/xdg-terminals.list", "kitty.desktop\n"},
           {"etc-xdg/xdg-terminals.list", "foot.desktop\n"}},
          "kitty.desktop config/xdg-terminals.list"},
-        {"config folders before the data folders", "",
+        {"config folders before the data folders",
+         "",
          {{"data/xdg-terminal-exec/xdg-terminals.list", "kitty.desktop\n"},
           {"system-data/xdg-terminal-exec/xdg-terminals.list", "xfce4-terminal.desktop\n"},
           {"etc-xdg2/xdg-terminals.list", "foot.desktop\n"}},
          "foot.desktop etc-xdg2/xdg-terminals.list"},
-        {"the data folders, the user's first", "",
+        {"the data folders, the user's first",
+         "",
          {{"data/xdg-terminal-exec/xdg-terminals.list", "kitty.desktop\n"},
           {"system-data/xdg-terminal-exec/xdg-terminals.list", "xfce4-terminal.desktop\n"}},
          "kitty.desktop data/xdg-terminal-exec/xdg-terminals.list"},
-        {"the applications folder holds no list", "",
+        {"the applications folder holds no list",
+         "",
          {{"data/applications/xdg-terminals.list", "kitty.desktop\n"},
           {"system-data/xdg-terminal-exec/xdg-terminals.list", "xfce4-terminal.desktop\n"}},
          "xfce4-terminal.desktop system-data/xdg-terminal-exec/xdg-terminals.list"},
-        {"an action stays with the entry", "",
+        {"an action stays with the entry",
+         "",
          {{"config/xdg-terminals.list", "kitty.desktop:new-window\nkitty.desktop\n"}},
          "kitty.desktop:new-window config/xdg-terminals.list"},
-        {"entries name desktop ids exactly", "",
+        {"entries name desktop ids exactly",
+         "",
          {{"config/xdg-terminals.list", "kitty\nKitty.desktop\nfoot.desktop\n"}},
          "foot.desktop config/xdg-terminals.list"},
     };

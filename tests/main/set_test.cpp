@@ -433,11 +433,12 @@ TEST_F(SetCommand, DefaultTakesBackTheLinesThePreviousChoiceWrote) {
         save_defaults("{\"image_viewer\": \"feh\", \"browser\": \"firefox\"}");
         const CliOutput result = run({"set", "image_viewer", "default"});
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, lang == TestLang::portuguese
-                                  ? "image_viewer=padrão\n  2 linhas do mimeapps removidas: " +
-                                        mimeapps_path() + "\n\n  Vorlen: hyprctl reload solicitado\n"
-                                  : "image_viewer=default\n  removed 2 mimeapps lines: " +
-                                        mimeapps_path() + "\n\n  Vorlen: hyprctl reload requested\n");
+        EXPECT_EQ(result.out,
+                  lang == TestLang::portuguese
+                      ? "image_viewer=padrão\n  2 linhas do mimeapps removidas: " +
+                            mimeapps_path() + "\n\n  Vorlen: hyprctl reload solicitado\n"
+                      : "image_viewer=default\n  removed 2 mimeapps lines: " + mimeapps_path() +
+                            "\n\n  Vorlen: hyprctl reload requested\n");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(read_file(mimeapps_path()), by_hand);
         EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"browser\": \"firefox\"\n}\n");
@@ -446,15 +447,17 @@ TEST_F(SetCommand, DefaultTakesBackTheLinesThePreviousChoiceWrote) {
         temp_.write("home/.config/mimeapps.list", by_hand + "image/png=feh.desktop;\n");
         save_defaults("{\"image_viewer\": \"feh\"}");
         const CliOutput one = run({"set", "image_viewer", "default"});
-        EXPECT_EQ(one.out, lang == TestLang::portuguese
-                               ? "image_viewer=padrão\n  1 linha do mimeapps removida: " +
-                                     mimeapps_path() + "\n\n  Vorlen: hyprctl reload solicitado\n"
-                               : "image_viewer=default\n  removed 1 mimeapps line: " +
-                                     mimeapps_path() + "\n\n  Vorlen: hyprctl reload requested\n");
+        EXPECT_EQ(one.out,
+                  lang == TestLang::portuguese
+                      ? "image_viewer=padrão\n  1 linha do mimeapps removida: " + mimeapps_path() +
+                            "\n\n  Vorlen: hyprctl reload solicitado\n"
+                      : "image_viewer=default\n  removed 1 mimeapps line: " + mimeapps_path() +
+                            "\n\n  Vorlen: hyprctl reload requested\n");
         EXPECT_EQ(read_file(mimeapps_path()), by_hand);
     }
     // Only the reload ran: no browser setting, no notification.
-    EXPECT_EQ(command_log(), "hyprctl [reload]\nhyprctl [reload]\nhyprctl [reload]\nhyprctl [reload]\n");
+    EXPECT_EQ(command_log(),
+              "hyprctl [reload]\nhyprctl [reload]\nhyprctl [reload]\nhyprctl [reload]\n");
 }
 
 TEST_F(SetCommand, DefaultWithNothingSavedTakesNothingBack) {
