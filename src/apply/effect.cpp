@@ -17,6 +17,9 @@ constexpr TextPair kMoreTypes{" tipos", " more types"};
 constexpr TextPair kTo{" como ", " to "};
 constexpr TextPair kComesBefore{"; ele vem antes de mimeapps.list",
                                 "; it comes before mimeapps.list"};
+constexpr TextPair kSetsTerminal{" define o terminal como ", " sets the terminal to "};
+constexpr TextPair kComesBeforeTerminals{"; ele vem antes de xdg-terminals.list",
+                                         "; it comes before xdg-terminals.list"};
 constexpr TextPair kNoEntry{" não corresponde a nenhuma entrada de desktop instalada; o desktop "
                             "não vai abri-lo",
                             " names no installed desktop entry; the desktop will not open it"};
@@ -108,6 +111,21 @@ std::string browser_failure_text(const RunOutcome& outcome) {
     }
     text += ")";
     return text;
+}
+
+std::vector<std::string> terminal_warnings(std::string_view desktop_id,
+                                           const TerminalsChain& chain) {
+    std::vector<std::string> warnings;
+    if (!chain.is_installed_id(desktop_id)) return warnings;
+    const std::optional<EffectiveTerminal> started = chain.lookup();
+    if (!started || started->listed.desktop_id == desktop_id ||
+        !comes_before_own_terminals_list(started->path)) {
+        return warnings;
+    }
+    warnings.push_back(started->path + std::string(localized(kSetsTerminal)) +
+                       listed_text(started->listed) +
+                       std::string(localized(kComesBeforeTerminals)));
+    return warnings;
 }
 
 std::string_view warning_word() { return localized(kWarning); }

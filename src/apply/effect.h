@@ -10,6 +10,7 @@
 
 #include "apply/commands.h"
 #include "apply/mime_precedence.h"
+#include "apply/terminal_precedence.h"
 #include "catalog/category.h"
 
 namespace vorlen {
@@ -53,6 +54,12 @@ std::vector<std::string> effect_warnings(const EffectReport& report, std::string
 // "xdg-settings could not set the default web browser (exit status 4)"; empty when it ran and
 // succeeded, or was not on PATH.
 std::string browser_failure_text(const RunOutcome& outcome);
+
+// The warning after the terminal was put first in the user's xdg-terminals.list: a list read
+// before it that starts another installed terminal ("{path} sets the terminal to {entry}; it
+// comes before xdg-terminals.list"). Empty when the chosen id wins, or is not installed.
+std::vector<std::string> terminal_warnings(std::string_view desktop_id,
+                                           const TerminalsChain& chain);
 
 // The word that begins a warning of the command line: "warning" / "aviso".
 std::string_view warning_word();

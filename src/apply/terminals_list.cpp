@@ -1,20 +1,10 @@
 #include "apply/terminals_list.h"
 
+#include "apply/terminal_precedence.h"
 #include "catalog/unicode.h"
 #include "paths/paths.h"
 
 namespace vorlen {
-namespace {
-
-// The desktop id a line names: blanks at the ends trimmed, a ":action" suffix dropped; none for
-// a blank line or a comment.
-std::string_view named_id(std::string_view line) {
-    line = trim_unicode_space(line);
-    if (line.empty() || line.front() == '#') return {};
-    return line.substr(0, line.find(':'));
-}
-
-}  // namespace
 
 std::string terminals_list_path() { return join_path(config_home(), "xdg-terminals.list"); }
 
@@ -23,7 +13,8 @@ std::string rewrite_terminals_list(std::string_view old_text, std::string_view d
     text.push_back('\n');
     while (!old_text.empty()) {
         const std::string_view line = take_line(old_text);
-        if (named_id(line) == desktop_id) continue;
+        const std::optional<ListedTerminal> listed = parse_terminals_line(line);
+        if (listed && listed->desktop_id == desktop_id && listed->action.empty()) continue;
         text.append(line);
         text.push_back('\n');
     }

@@ -1,5 +1,6 @@
 // check: for each category with file associations, whether the desktop will open the chosen
-// program, and why not when it will not. Writes nothing; starts nothing but xdg-settings get.
+// program, and why not when it will not; for the terminal, whether xdg-terminal-exec will start
+// it. Writes nothing; starts nothing but xdg-settings get.
 
 #include <optional>
 #include <ostream>
@@ -10,10 +11,12 @@
 #include "apply/effect.h"
 #include "apply/mime_precedence.h"
 #include "apply/mimeapps.h"
+#include "apply/terminal_precedence.h"
 #include "catalog/category.h"
 #include "catalog/lang.h"
 #include "catalog/unicode.h"
 #include "detect/desktop_entry.h"
+#include "detect/installed.h"
 #include "main/cli.h"
 #include "main/commands.h"
 #include "state/app_state.h"
@@ -32,6 +35,16 @@ constexpr TextPair kNoEntry{"o id não corresponde a nenhuma entrada instalada",
 constexpr TextPair kNoDesktopId{"nenhum id .desktop conhecido", "no .desktop id known"};
 constexpr TextPair kXdgSettingsSays{"xdg-settings diz ", "xdg-settings says "};
 constexpr TextPair kNoChoice{"nenhuma escolha; o desktop decide", "no choice; the desktop decides"};
+constexpr TextPair kBuiltinMissing{"nenhuma escolha; o padrão interno ",
+                                   "no choice; the built-in default "};
+constexpr TextPair kIsNotInstalled{" não está instalado", " is not installed"};
+constexpr TextPair kStartsIt{"o xdg-terminal-exec inicia este", "xdg-terminal-exec starts it"};
+constexpr TextPair kComesFirst{" vem primeiro", " comes first"};
+constexpr TextPair kNoListedTerminal{"nenhuma lista de terminais nomeia uma entrada instalada",
+                                     "no terminal list names an installed entry"};
+constexpr TextPair kNoReader{
+    "nada neste sistema lê o xdg-terminals.list (o xdg-terminal-exec não está instalado)",
+    "nothing on this system reads xdg-terminals.list (xdg-terminal-exec is not installed)"};
 constexpr TextPair kNoAssociations{"sem associações de arquivo para verificar",
                                    "no file associations to check"};
 
@@ -49,6 +62,62 @@ std::optional<std::string> xdg_settings_browser() {
     return std::string(id);
 }
 
+// Without a saved choice, a built-in default that is not installed is nothing to check: the
+// line says so and counts as no disagreement. False when this is not the case.
+bool write_builtin_missing(Category category, const AppState& state,
+                           std::span<const DesktopEntry> entries, std::ostream& out) {
+    const std::string_view builtin = builtin_default(category);
+    if (builtin.empty() || !state.choice(category).value_or("").empty() ||
+        is_installed(builtin, entries)) {
+        return false;
+    }
+    out << kNeutral << ' ' << category_key(category) << ": " << localized(kBuiltinMissing)
+        << builtin << localized(kIsNotInstalled) << '\n';
+    return true;
+}
+
+// The terminal's line: which entry of the xdg-terminals.list files xdg-terminal-exec would
+// start, the file that decides, and whether anything on this system reads those lists at all.
+// True when the terminal chosen is the one started.
+bool check_terminal(const AppState& state, std::span<const DesktopEntry> entries,
+                    std::ostream& out) {
+    if (write_builtin_missing(Category::terminal, state, entries, out)) return true;
+    const std::string key(category_key(Category::terminal));
+    const std::string choice = state.effective(Category::terminal);
+    const std::optional<std::string> desktop_id =
+        resolve_desktop_id(Category::terminal, choice, entries);
+    if (!desktop_id) {
+        out << kDisagrees << ' ' << key << ": " << choice << kArrow << "?: "
+            << localized(kNoDesktopId) << '\n';
+        return false;
+    }
+
+    const TerminalsChain chain = TerminalsChain::read(entries);
+    const std::optional<EffectiveTerminal> started = chain.lookup();
+    std::vector<std::string> problems;
+    if (!chain.is_installed_id(*desktop_id)) {
+        problems.emplace_back(localized(kNoEntry));
+    } else if (!started) {
+        problems.emplace_back(localized(kNoListedTerminal));
+    } else if (started->listed.desktop_id != *desktop_id) {
+        const bool before_own = comes_before_own_terminals_list(started->path);
+        problems.push_back(listed_text(started->listed) + std::string(localized(kComesFirst)) +
+                           " (" + started->path + "): " +
+                           std::string(localized(before_own ? kAnotherFileWins : kNotApplied)));
+    }
+    if (!is_on_path(kTerminalsListReader)) problems.emplace_back(localized(kNoReader));
+
+    out << (problems.empty() ? kAgrees : kDisagrees) << ' ' << key << ": " << choice << kArrow
+        << *desktop_id << ": ";
+    if (problems.empty()) {
+        out << localized(kStartsIt) << " (" << started->path << ")\n";
+        return true;
+    }
+    for (std::size_t i = 0; i < problems.size(); ++i) out << (i > 0 ? "; " : "") << problems[i];
+    out << '\n';
+    return false;
+}
+
 // One line for a category; true when the desktop agrees with the choice.
 bool check_category(Category category, const AppState& state,
                     std::span<const DesktopEntry> entries, const DefaultsChain& chain,
@@ -59,6 +128,7 @@ bool check_category(Category category, const AppState& state,
             << localized(kNoAssociations) << '\n';
         return true;
     }
+    if (write_builtin_missing(category, state, entries, out)) return true;
     const std::string choice = state.effective(category);
     if (choice.empty()) {
         // Only the browser has no built-in default; the desktop's own choice stands.
@@ -121,7 +191,9 @@ int cmd_check(std::span<const std::string> words, std::ostream& out, std::ostrea
         categories.push_back(*category);
     } else {
         for (Category category : kAllCategories) {
-            if (has_mime_types(category)) categories.push_back(category);
+            if (has_mime_types(category) || category == Category::terminal) {
+                categories.push_back(category);
+            }
         }
     }
 
@@ -130,7 +202,10 @@ int cmd_check(std::span<const std::string> words, std::ostream& out, std::ostrea
     const DefaultsChain chain = DefaultsChain::read(entries);
     bool all_agree = true;
     for (Category category : categories) {
-        all_agree = check_category(category, state, entries, chain, out) && all_agree;
+        const bool agrees = category == Category::terminal
+                                ? check_terminal(state, entries, out)
+                                : check_category(category, state, entries, chain, out);
+        all_agree = agrees && all_agree;
     }
     return all_agree ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include "apply/commands.h"
 #include "apply/effect.h"
 #include "apply/mime_precedence.h"
+#include "apply/mime_reset.h"
+#include "apply/terminal_precedence.h"
 #include "catalog/category.h"
 #include "catalog/lang.h"
 #include "catalog/messages.h"
@@ -24,10 +26,14 @@ namespace vorlen {
 namespace {
 
 // Saves the change under the lock; false after the diagnostic when that failed. An unparsable
-// file that was kept aside is named in a warning.
-bool save_choice(Category category, std::string_view id, std::ostream& err) {
-    const SaveResult saved =
-        AppState::update([&](AppState& state) { state.set(category, id); });
+// file that was kept aside is named in a warning. With `previous`, the choice the file held
+// before the change is put there.
+bool save_choice(Category category, std::string_view id, std::ostream& err,
+                 std::optional<std::string>* previous = nullptr) {
+    const SaveResult saved = AppState::update([&](AppState& state) {
+        if (previous != nullptr) *previous = state.choice(category);
+        state.set(category, id);
+    });
     if (saved.broken_copy) write_broken_kept(err, saved.path, *saved.broken_copy);
     if (saved.failed != FileStep::none) {
         write_file_failure(err, saved.failed, saved.path, saved.error);
@@ -93,12 +99,51 @@ int write_not_installed(std::ostream& err, Category category, std::string_view i
     return 1;
 }
 
-int clear_choice(Category category, std::ostream& out, std::ostream& err) {
-    if (!save_choice(category, "", err)) return 1;
+constexpr TextPair kRemovedLine{" linha do mimeapps removida", " mimeapps line"};
+constexpr TextPair kRemovedLines{" linhas do mimeapps removidas", " mimeapps lines"};
+
+// "removed 3 mimeapps lines" / "3 linhas do mimeapps removidas": the count goes first in
+// Portuguese.
+std::string removed_lines_text(std::size_t count) {
+    const std::string n = std::to_string(count);
+    const std::string_view lines = localized(count == 1 ? kRemovedLine : kRemovedLines);
+    if (current_lang() == Lang::portuguese) return n + std::string(lines);
+    return "removed " + n + std::string(lines);
+}
+
+// Clearing a choice also takes back the associations it wrote, so that the category really
+// falls back to the default; the browser setting of xdg-settings is left as it is.
+int clear_choice(Category category, std::span<const DesktopEntry> entries, std::ostream& out,
+                 std::ostream& err) {
+    std::optional<std::string> previous;
+    if (!save_choice(category, "", err, &previous)) return 1;
+    MimeResetResult reset;
+    if (const std::optional<std::string> desktop_id =
+            desktop_id_to_reset(category, previous, entries)) {
+        reset = reset_mime_defaults(category, *desktop_id);
+    }
     const bool reloaded = reload_compositor();
     out << category_key(category) << '=' << localized(msg::default_value) << '\n';
+    if (reset.removed > 0) {
+        out << "  " << removed_lines_text(reset.removed) << ": " << reset.path << '\n';
+    }
     if (reloaded) write_reload_line(out);
-    return 0;
+    if (reset.failed_step == FileStep::none) return 0;
+    out.flush();
+    write_file_failure(err, reset.failed_step, reset.path, reset.error);
+    return 1;
+}
+
+// After the terminal was put first in the user's list: a list read before it that starts
+// another terminal is named.
+void warn_where_terminal_fails(std::ostream& err, const ApplyReport& report,
+                               const std::optional<std::string>& desktop_id,
+                               std::span<const DesktopEntry> entries) {
+    if (!desktop_id || report.terminals_list_error_path) return;
+    const TerminalsChain chain = TerminalsChain::read(entries);
+    for (const std::string& warning : terminal_warnings(*desktop_id, chain)) {
+        write_warning(err, warning);
+    }
 }
 
 }  // namespace
@@ -118,7 +163,7 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const TypedProgram typed = resolve_program_id(*category, words[1], entries);
     const std::string& id = typed.id;
-    if (id == "default") return clear_choice(*category, out, err);
+    if (id == "default") return clear_choice(*category, entries, out, err);
 
     // defaults.json is UTF-8 text, so a program text that is not valid UTF-8 is never saved: no
     // catalogue entry or desktop entry can name it, and it is reported as not installed.
@@ -164,6 +209,12 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
         status = 1;
     }
     warn_where_choice_fails(err, *category, report, entries);
+    if (*category == Category::terminal) {
+        warn_where_terminal_fails(
+            err, report,
+            typed.desktop_id ? typed.desktop_id : resolve_desktop_id(*category, id, entries),
+            entries);
+    }
     return status;
 }
 

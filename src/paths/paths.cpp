@@ -114,4 +114,16 @@ std::string cache_home() {
 
 std::string defaults_json_path() { return join_path(app_config_dir(), "defaults.json"); }
 
+std::string data_home() {
+    if (auto value = xdg_variable("XDG_DATA_HOME")) return *value;
+    return join_all(home_dir(), {".local", "share"});
+}
+
+std::vector<std::string> data_dirs() {
+    std::vector<std::string> folders;
+    if (const char* value = std::getenv("XDG_DATA_DIRS")) folders = split_folder_list(value, "");
+    if (folders.empty()) folders = {"/usr/local/share", "/usr/share"};
+    return folders;
+}
+
 }  // namespace vorlen

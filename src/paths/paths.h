@@ -28,4 +28,7 @@ std::vector<std::string> current_desktops();
 // app_config_dir()/defaults.json: the saved defaults file the program writes.
 std::string defaults_json_path();
 
+std::string data_home();               // XDG_DATA_HOME, else ~/.local/share
+std::vector<std::string> data_dirs();  // each XDG_DATA_DIRS folder, else the two /usr ones
+
 }  // namespace vorlen

@@ -419,5 +419,75 @@ TEST_F(SetCommand, LockHeldByAnotherWriterFailsWithoutWriting) {
     EXPECT_EQ(command_log(), "");
 }
 
+TEST_F(SetCommand, DefaultTakesBackTheLinesThePreviousChoiceWrote) {
+    add_program("feh");
+    add_desktop_entry("feh.desktop", "feh", "feh %F");
+    const std::string by_hand =
+        "[Added Associations]\nimage/png=feh.desktop;\n\n[Default Applications]\n"
+        "image/gif=feh.desktop;gimp.desktop;\ntext/plain=feh.desktop;\n";
+    for (TestLang lang : kBothLangs) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        temp_.write("home/.config/mimeapps.list",
+                    by_hand + "image/png=feh.desktop;\nimage/jpeg = feh.desktop\n");
+        save_defaults("{\"image_viewer\": \"feh\", \"browser\": \"firefox\"}");
+        const CliOutput result = run({"set", "image_viewer", "default"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out,
+                  lang == TestLang::portuguese
+                      ? "image_viewer=padrão\n  2 linhas do mimeapps removidas: " +
+                            mimeapps_path() + "\n\n  Vorlen: hyprctl reload solicitado\n"
+                      : "image_viewer=default\n  removed 2 mimeapps lines: " + mimeapps_path() +
+                            "\n\n  Vorlen: hyprctl reload requested\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(read_file(mimeapps_path()), by_hand);
+        EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"browser\": \"firefox\"\n}\n");
+
+        // One line.
+        temp_.write("home/.config/mimeapps.list", by_hand + "image/png=feh.desktop;\n");
+        save_defaults("{\"image_viewer\": \"feh\"}");
+        const CliOutput one = run({"set", "image_viewer", "default"});
+        EXPECT_EQ(one.out,
+                  lang == TestLang::portuguese
+                      ? "image_viewer=padrão\n  1 linha do mimeapps removida: " + mimeapps_path() +
+                            "\n\n  Vorlen: hyprctl reload solicitado\n"
+                      : "image_viewer=default\n  removed 1 mimeapps line: " + mimeapps_path() +
+                            "\n\n  Vorlen: hyprctl reload requested\n");
+        EXPECT_EQ(read_file(mimeapps_path()), by_hand);
+    }
+    // Only the reload ran: no browser setting, no notification.
+    EXPECT_EQ(command_log(),
+              "hyprctl [reload]\nhyprctl [reload]\nhyprctl [reload]\nhyprctl [reload]\n");
+}
+
+TEST_F(SetCommand, DefaultWithNothingSavedTakesNothingBack) {
+    add_program("imv");
+    add_desktop_entry("imv.desktop", "imv", "imv %F");
+    // The built-in default's lines, as an Apply of the window writes them.
+    const std::string text = "[Default Applications]\nimage/png=imv.desktop;\n";
+    temp_.write("home/.config/mimeapps.list", text);
+    for (const char* saved_json : {"{}", "{\"image_viewer\": \"imv\"}"}) {
+        SCOPED_TRACE(saved_json);
+        save_defaults(saved_json);
+        const CliOutput result = run({"set", "image_viewer", "default"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "image_viewer=default\n\n  Vorlen: hyprctl reload requested\n");
+        EXPECT_EQ(read_file(mimeapps_path()), text);
+    }
+}
+
+TEST_F(SetCommand, DefaultReportsAMimeappsListItCannotRead) {
+    save_defaults("{\"browser\": \"firefox\"}");
+    std::filesystem::create_directories(mimeapps_path());
+    const CliOutput result = run({"set", "browser", "default"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "browser=default\n\n  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(result.err, "vorlen-default-apps: could not read " + mimeapps_path() +
+                              ": Is a directory (os error 21)\n");
+    // The choice is cleared all the same.
+    EXPECT_EQ(saved(), kNewStateFile);
+    EXPECT_EQ(command_log(), "hyprctl [reload]\n");
+}
+
 }  // namespace
 }  // namespace vorlen::testing

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,33 @@ TEST_F(PathsTest, ValuesAreUsedByteForByteAndReadOnEveryCall) {
     EXPECT_EQ(app_config_dir(), "/changed/vorlen");
     env_.set("HOME", "/other");
     EXPECT_EQ(cache_home(), "/other/.cache");
+}
+
+TEST_F(PathsTest, DataFoldersWithoutTheApplicationsComponent) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> data_home, data_dirs;
+        std::string expected_home;
+        std::vector<std::string> expected_dirs;
+    };
+    const std::vector<std::string> system = {"/usr/local/share", "/usr/share"};
+    const std::vector<Case> cases = {
+        {"unset", std::nullopt, std::nullopt, "/home/user/.local/share", system},
+        {"empty", "", "", "/home/user/.local/share", system},
+        {"only colons", std::nullopt, ":::", "/home/user/.local/share", system},
+        {"set", "/data/", ":/opt/share::/usr/share/", "/data/", {"/opt/share", "/usr/share/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.data_home) env_.set("XDG_DATA_HOME", *c.data_home);
+        if (c.data_dirs) env_.set("XDG_DATA_DIRS", *c.data_dirs);
+        EXPECT_EQ(data_home(), c.expected_home);
+        EXPECT_EQ(data_dirs(), c.expected_dirs);
+        // The applications folders are these with "applications" joined on.
+        EXPECT_EQ(data_home_applications(), join_path(c.expected_home, "applications"));
+        env_.unset("XDG_DATA_HOME");
+        env_.unset("XDG_DATA_DIRS");
+    }
 }
 
 }  // namespace
