@@ -6,27 +6,10 @@
 #include "apply/apply.h"
 #include "apply/effect.h"
 #include "apply/mimeapps.h"
-#include "apply/terminals_list.h"
-#include "catalog/unicode.h"
 #include "detect/installed.h"
-#include "paths/file_io.h"
 
 namespace vorlen {
 namespace {
-
-// The first installed entry the user's xdg-terminals.list names, when any.
-std::optional<std::string> listed_terminal(std::span<const DesktopEntry> entries) {
-    const std::optional<std::string> text = read_whole_file(terminals_list_path());
-    if (!text) return std::nullopt;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        std::string_view line = trim_unicode_space(take_line(rest));
-        if (line.empty() || line.front() == '#') continue;
-        line = line.substr(0, line.find(':'));
-        if (find_entry_by_desktop_id(line, entries) != nullptr) return std::string(line);
-    }
-    return std::nullopt;
-}
 
 ApplyDecision decide_mime(Category category, std::string_view choice, bool picked, bool saved,
                           const ApplyContext& context) {
@@ -56,7 +39,9 @@ ApplyDecision decide_mime(Category category, std::string_view choice, bool picke
 ApplyDecision decide_terminal(std::string_view choice, bool picked, bool saved,
                               const ApplyContext& context) {
     if (picked) return ApplyDecision::write;
-    const std::optional<std::string> listed = listed_terminal(context.entries);
+    const std::optional<EffectiveTerminal> started = context.terminals.lookup();
+    std::optional<std::string> listed;
+    if (started) listed = started->listed.desktop_id;
     const std::optional<std::string> desktop_id =
         resolve_desktop_id(Category::terminal, choice, context.entries);
     if (listed && desktop_id && *listed == *desktop_id) return ApplyDecision::skip;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "apply/mime_precedence.h"
+#include "apply/terminal_precedence.h"
 #include "catalog/category.h"
 #include "detect/desktop_entry.h"
 
@@ -23,6 +24,7 @@ enum class ApplyDecision {
 struct ApplyContext {
     std::span<const DesktopEntry> entries;
     const DefaultsChain& chain;
+    const TerminalsChain& terminals;
 };
 
 // `choice` is the category's effective pick; `picked` says it differs from what was applied

@@ -8,6 +8,7 @@
 #include "apply/commands.h"
 #include "apply/effect.h"
 #include "apply/mime_precedence.h"
+#include "apply/mime_reset.h"
 #include "apply/mimeapps.h"
 #include "gui/apply_plan.h"
 #include "catalog/lang.h"
@@ -163,10 +164,17 @@ void SelectorApp::apply_choices() {
 
     // Only the categories changed here (now or by an Apply whose save failed) are written, into
     // the file as it stands: a choice that `set` saved while the window was open stays.
+    // A choice cleared here takes back the lines the choice it replaces wrote: that is the one
+    // in the file, read under its lock.
     const PerCategory<bool> picked = unsaved;
-    const SaveResult result = AppState::update([this](AppState& state) {
+    PerCategory<std::optional<std::string>> reset_from;
+    const SaveResult result = AppState::update([&](AppState& state) {
         for (Category category : kAllCategories) {
-            if (unsaved[category_index(category)]) state.choice(category) = saved.choice(category);
+            const std::size_t i = category_index(category);
+            if (!unsaved[i]) continue;
+            reset_from[i].reset();
+            if (!saved.choice(category)) reset_from[i] = state.choice(category);
+            state.choice(category) = saved.choice(category);
         }
     });
     if (result.failed != FileStep::none) {
@@ -188,10 +196,21 @@ void SelectorApp::apply_choices() {
         applied[i] = std::move(effective);
     }
 
+    std::vector<std::string> errors;
+    for (Category category : kAllCategories) {
+        const std::optional<std::string> desktop_id =
+            desktop_id_to_reset(category, reset_from[category_index(category)], entries);
+        if (!desktop_id) continue;
+        const MimeResetResult reset = reset_mime_defaults(category, *desktop_id);
+        if (reset.error) {
+            errors.push_back(join({category_key(category), ": ",
+                                   file_failure_text(reset.failed_step, reset.path, reset.error)}));
+        }
+    }
+
     // A category is written only when the user picked something new for it, when their saved
     // choice is not what the desktop opens, or when the desktop has no default for it at all:
     // any other category keeps the associations the desktop has, and runs nothing.
-    std::vector<std::string> errors;
     std::vector<std::string> warnings;
     std::vector<std::string_view> left_alone;
     std::vector<std::string_view> kept;
@@ -202,7 +221,8 @@ void SelectorApp::apply_choices() {
     options.reload = false;
     options.skip_if_up_to_date = true;
     const DefaultsChain before = DefaultsChain::read(entries);
-    const ApplyContext context{entries, before};
+    const TerminalsChain terminals = TerminalsChain::read(entries);
+    const ApplyContext context{entries, before, terminals};
     for (Category category : kAllCategories) {
         const std::size_t i = category_index(category);
         const std::string& choice = pending[i];

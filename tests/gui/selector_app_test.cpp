@@ -357,25 +357,59 @@ TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
     EXPECT_NE(mimeapps.find("image/png=feh.desktop;\n"), std::string::npos);
 }
 
-TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserWithoutTouchingItsAssociations) {
-    write_defaults("{\"browser\": \"firefox\"}");
-    install_builtin_defaults();
+// Picking "xdg (system default)" after a saved browser takes back the lines that browser wrote,
+// and only those: the desktop's own default then opens links again. No browser command runs.
+TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserAndTakesBackItsLines) {
+    write_defaults("{\"browser\": \"firefox\", \"image_viewer\": \"feh\"}");
+    install("firefox.desktop", "firefox");
+    install("feh.desktop", "feh");
+    const std::string others = "image/png=feh.desktop;\nx-scheme-handler/mailto=firefox.desktop;\n"
+                               "x-scheme-handler/ftp=firefox.desktop;chromium.desktop;\n";
     tmp_.write("home/.config/mimeapps.list",
-               "[Default Applications]\nx-scheme-handler/http=firefox.desktop;\n");
+               "[Default Applications]\nx-scheme-handler/http=firefox.desktop;\n" + others +
+                   "text/html=firefox.desktop\n");
     SelectorApp app = make_app();
     ASSERT_EQ(app.pending[idx(Category::browser)], "firefox");
 
     app.pending[idx(Category::browser)] = "";
     app.apply_choices();
 
-    // The browser's change, and the six built-in defaults of this fresh desktop.
-    EXPECT_EQ(app.status_text, "7 categories updated ✓");
-    EXPECT_FALSE(app.status_is_error);
-    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"image_viewer\": \"feh\"\n}\n");
     EXPECT_EQ(count_logged("xdg-settings"), 0u);
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
-    EXPECT_NE(mimeapps.find("x-scheme-handler/http=firefox.desktop;\n"), std::string::npos);
-    EXPECT_EQ(mimeapps.find("x-scheme-handler/https="), std::string::npos);
+    for (std::string_view line : {"x-scheme-handler/mailto=firefox.desktop;\n",
+                                  "x-scheme-handler/ftp=firefox.desktop;chromium.desktop;\n",
+                                  "image/png=feh.desktop;\n"}) {
+        EXPECT_NE(mimeapps.find(line), std::string::npos) << line << mimeapps;
+    }
+    EXPECT_EQ(mimeapps.find("x-scheme-handler/http="), std::string::npos) << mimeapps;
+    EXPECT_EQ(mimeapps.find("text/html=firefox"), std::string::npos) << mimeapps;
+}
+
+// Going back to the built-in default of a category whose built-in program is not installed
+// takes back the saved choice's lines and writes nothing in their place.
+TEST_F(SelectorAppTest, PickingAMissingBuiltInDefaultTakesBackTheSavedChoicesLines) {
+    write_defaults("{\"image_viewer\": \"feh\"}");
+    install("feh.desktop", "feh");
+    install("org.gnome.eog.desktop", "eog");
+    SelectorApp app = make_app();
+    app.apply_choices();
+    ASSERT_NE(read_file(mimeapps_path()).value_or("").find("image/png=feh.desktop;"),
+              std::string::npos);
+    // The user keeps eog for one type of their own.
+    tmp_.write("home/.config/mimeapps.list",
+               read_file(mimeapps_path()).value_or("") + "image/x-eog=org.gnome.eog.desktop;\n");
+
+    app.pending[idx(Category::image_viewer)] = "imv";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer, video_player, "
+              "audio_player, archive: not installed, left as they were");
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
+    EXPECT_EQ(read_file(mimeapps_path()),
+              "[Default Applications]\nimage/x-eog=org.gnome.eog.desktop;\n");
 }
 
 TEST_F(SelectorAppTest, ThreeChangedCategoriesAreCountedThenASecondApplyIsASync) {
