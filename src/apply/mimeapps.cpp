@@ -1,6 +1,7 @@
 #include "apply/mimeapps.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "apply/list_file.h"
@@ -225,6 +226,36 @@ bool is_pair_key(std::string_view key, std::span<const MimePair> pairs) {
                        [key](const MimePair& pair) { return pair.mime_type == key; });
 }
 
+// The value of an association line names the desktop id and nothing else.
+bool names_only(std::string_view line, std::string_view desktop_id) {
+    std::string_view value = trim_unicode_space(line.substr(line.find('=') + 1));
+    bool named = false;
+    while (!value.empty()) {
+        const std::size_t semicolon = value.find(';');
+        const std::string_view id = value.substr(0, semicolon);
+        if (!id.empty()) {
+            if (id != desktop_id) return false;
+            named = true;
+        }
+        if (semicolon == std::string_view::npos) break;
+        value.remove_prefix(semicolon + 1);
+    }
+    return named;
+}
+
+// The desktop id of each pair's type under its canonical name, the first pair's for a type named
+// twice.
+using CanonicalIds = std::unordered_map<std::string_view, std::string_view>;
+
+CanonicalIds canonical_ids(std::span<const MimePair> pairs, const MimeAliases& aliases) {
+    CanonicalIds ids;
+    if (aliases.canonical.empty()) return ids;
+    for (const MimePair& pair : pairs) {
+        ids.try_emplace(canonical_type(aliases, pair.mime_type), pair.desktop_id);
+    }
+    return ids;
+}
+
 }  // namespace
 
 std::span<const std::string_view> mime_types(Category category) {
@@ -254,8 +285,10 @@ std::span<const std::string_view> mime_types(Category category) {
 
 bool has_mime_types(Category category) { return !mime_types(category).empty(); }
 
-std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair> pairs) {
+std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair> pairs,
+                             const MimeAliases& aliases) {
     const std::vector<std::string_view> lines = split_lines(old_text);
+    const CanonicalIds pair_ids = canonical_ids(pairs, aliases);
 
     // The first [Default Applications] header opens the section; any later header closes it.
     std::size_t begin = lines.size();
@@ -271,15 +304,23 @@ std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair
         while (end < lines.size() && !is_header(lines[end])) ++end;
     }
 
-    // The new section: the header, the lines that name none of the pairs' types, then the pairs.
+    // The new section: the header, the lines that name none of the pairs' types (those that
+    // name one by another name now give it the pair's id), then the pairs.
     std::vector<std::string> section;
     section.emplace_back(k_default_header);
     std::vector<std::string_view> keys;  // the keys standing in the new section
     for (std::size_t i = begin + 1; i < end; ++i) {
         std::optional<std::string_view> key = line_key(lines[i]);
         if (key && is_pair_key(*key, pairs)) continue;
-        section.emplace_back(lines[i]);
         if (key) keys.push_back(*key);
+        if (key && !pair_ids.empty()) {
+            const auto same_type = pair_ids.find(canonical_type(aliases, *key));
+            if (same_type != pair_ids.end() && !names_only(lines[i], same_type->second)) {
+                section.push_back(std::string(*key) + "=" + std::string(same_type->second) + ";");
+                continue;
+            }
+        }
+        section.emplace_back(lines[i]);
     }
     for (const MimePair& pair : pairs) {
         if (std::find(keys.begin(), keys.end(), pair.mime_type) != keys.end()) continue;
@@ -305,11 +346,11 @@ MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs) {
     // Read, rewritten and replaced under the lock, so that a writer of other categories at the
     // same time keeps its lines. A file that cannot be read (or is too large) is left alone:
     // its other sections and entries would be lost.
-    const ListFileUpdate update =
-        update_list_file(join_path(config_home(), "mimeapps.list"),
-                         [&pairs](std::string_view old_text) {
-                             return rewrite_mimeapps(old_text, pairs);
-                         });
+    const MimeAliases aliases = read_mime_aliases();
+    const ListFileUpdate update = update_list_file(
+        join_path(config_home(), "mimeapps.list"), [&pairs, &aliases](std::string_view old_text) {
+            return rewrite_mimeapps(old_text, pairs, aliases);
+        });
     MimeWriteResult result;
     result.path = update.path;
     result.error = update.error;

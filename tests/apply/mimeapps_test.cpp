@@ -195,6 +195,61 @@ TEST(RewriteMimeapps, TheCategoryAppliedLastOwnsTextHtml) {
     EXPECT_TRUE(text.ends_with("\ntext/xml=mousepad.desktop;\n"));
 }
 
+TEST(RewriteMimeapps, GivesTheLinesOfOtherNamesOfAWrittenTypeTheSameId) {
+    const MimeAliases aliases = parse_mime_aliases(
+        "audio/mp3 audio/mpeg\naudio/x-mp3 audio/mpeg\naudio/x-mpeg audio/mpeg\n"
+        "application/x-zip-compressed application/zip\napplication/smil application/smil+xml\n");
+    const std::vector<MimePair> audio = {{"audio/mpeg", "audacious.desktop"},
+                                         {"audio/x-mpeg", "audacious.desktop"},
+                                         {"application/smil", "audacious.desktop"}};
+    const std::string audio_lines =
+        "audio/mpeg=audacious.desktop;\naudio/x-mpeg=audacious.desktop;\n"
+        "application/smil=audacious.desktop;\n";
+    const struct {
+        const char* name;
+        std::string old_text;
+        std::string expected;
+    } cases[] = {
+        {"an alias line is rewritten in its place",
+         "[Default Applications]\naudio/mp3=vlc.desktop;\nimage/png=feh.desktop;\n",
+         "[Default Applications]\naudio/mp3=audacious.desktop;\nimage/png=feh.desktop;\n" +
+             audio_lines},
+        {"blanks, several ids, no closing ;",
+         "[Default Applications]\n  audio/x-mp3 = vlc.desktop;audacious.desktop\n"
+         "\taudio/mp3=\n",
+         "[Default Applications]\naudio/x-mp3=audacious.desktop;\naudio/mp3=audacious.desktop;\n" +
+             audio_lines},
+        {"a line that already names only the id stays as it is",
+         "[Default Applications]\n audio/mp3 = audacious.desktop;;audacious.desktop \n",
+         "[Default Applications]\n audio/mp3 = audacious.desktop;;audacious.desktop \n" +
+             audio_lines},
+        {"the type an alias written names", "[Default Applications]\napplication/smil+xml=x;\n",
+         "[Default Applications]\napplication/smil+xml=audacious.desktop;\n" + audio_lines},
+        {"other types and their aliases stay",
+         "[Default Applications]\napplication/x-zip-compressed=org.gnome.FileRoller.desktop;\n"
+         "audio/MP3=vlc.desktop;\naudio/ogg=vlc.desktop;\n",
+         "[Default Applications]\napplication/x-zip-compressed=org.gnome.FileRoller.desktop;\n"
+         "audio/MP3=vlc.desktop;\naudio/ogg=vlc.desktop;\n" +
+             audio_lines},
+        {"other sections stay",
+         "[Added Associations]\naudio/mp3=vlc.desktop;\n[Default Applications]\n",
+         "[Added Associations]\naudio/mp3=vlc.desktop;\n[Default Applications]\n" +
+             audio_lines},
+        {"a written type's own line goes last",
+         "[Default Applications]\naudio/mp3=vlc.desktop;\naudio/mpeg=vlc.desktop;\n[Other]\n",
+         "[Default Applications]\naudio/mp3=audacious.desktop;\n" + audio_lines + "[Other]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rewrite_mimeapps(c.old_text, audio, aliases), c.expected);
+        // The rewrite is stable.
+        EXPECT_EQ(rewrite_mimeapps(c.expected, audio, aliases), c.expected);
+    }
+    // Without aliases an alias line is a type of its own and stays.
+    EXPECT_EQ(rewrite_mimeapps("[Default Applications]\naudio/mp3=vlc.desktop;\n", audio),
+              "[Default Applications]\naudio/mp3=vlc.desktop;\n" + audio_lines);
+}
+
 // A temporary HOME with XDG_CONFIG_HOME in it.
 class WriteMimeDefaults : public ::testing::Test {
   protected:
