@@ -1,7 +1,8 @@
 // The rewrite of mimeapps.list on any old text, with the MIME types of the category the first
 // byte picks and some aliases of the shared MIME database: every line whose key is none of the
 // rewritten types (nor another name of one) survives, a line keyed by another name of one
-// survives or names the written id, and every type ends up with a line.
+// survives or names the written id, every type ends up with a line, and the desktop, which reads
+// all [Default Applications] sections as one, finds only the written id for every type.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "apply/mime_aliases.h"
+#include "apply/mime_precedence.h"
 #include "apply/mimeapps.h"
 #include "catalog/unicode.h"
 
@@ -109,5 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (found == after.end() || found->second < count) std::abort();
     }
     if (!pairs.empty() && after.find("[Default Applications]") == after.end()) std::abort();
+
+    const vorlen::DefaultsFile read = vorlen::parse_defaults_file("", new_text, aliases());
+    for (const auto& pair : pairs) {
+        const auto ids = vorlen::file_defaults(read, pair.mime_type, aliases());
+        if (ids.empty()) std::abort();
+        for (const std::string_view id : ids) {
+            if (id != "fuzz.desktop") std::abort();
+        }
+    }
     return 0;
 }

@@ -80,7 +80,7 @@ TEST(MimeTables, HoldTheTypesOfTheSevenFileCategories) {
     }
 }
 
-TEST(RewriteMimeapps, EditsOnlyTheFirstDefaultApplicationsSection) {
+TEST(RewriteMimeapps, WritesIntoTheFirstDefaultApplicationsSection) {
     const struct {
         const char* name;
         std::string old_text;
@@ -105,15 +105,28 @@ TEST(RewriteMimeapps, EditsOnlyTheFirstDefaultApplicationsSection) {
          with_firefox("[Default Applications]\n")},
         {"header case matters", "[default applications]\ntext/html=x;\n",
          with_firefox("[default applications]\ntext/html=x;\n[Default Applications]\n")},
-        {"second section untouched",
+        {"a later section of the same name loses the types and keeps the rest",
          "[Default Applications]\ntext/html=a.desktop;\n[Other]\nx=y\n"
-         "[Default Applications]\ntext/html=b.desktop;\n",
+         "[Default Applications]\r\ntext/html=b.desktop;\r\n# mine\nimage/png=feh.desktop;\n"
+         " x-scheme-handler/http =b.desktop;\n\n",
          with_firefox("[Default Applications]\n",
-                      "[Other]\nx=y\n[Default Applications]\ntext/html=b.desktop;\n")},
+                      "[Other]\nx=y\n[Default Applications]\n# mine\nimage/png=feh.desktop;\n"
+                      "\n")},
         {"second header right after the first",
          "[Default Applications]\n[Default Applications]\ntext/html=b.desktop;\n",
+         with_firefox("[Default Applications]\n", "[Default Applications]\n")},
+        {"a later header keeps its blanks",
+         "[Default Applications]\n[Other]\n \t[Default Applications]  \ntext/html=b.desktop;\n"
+         "[Default Applications]\nx-scheme-handler/https=c.desktop;\nimage/png=feh.desktop;\n",
          with_firefox("[Default Applications]\n",
-                      "[Default Applications]\ntext/html=b.desktop;\n")},
+                      "[Other]\n \t[Default Applications]  \n[Default Applications]\n"
+                      "image/png=feh.desktop;\n")},
+        {"the lines go into the first section, not the last",
+         "[Added Associations]\ntext/html=a.desktop;\n[Default Applications]\nimage/png=feh.desktop;"
+         "\n[Other]\n[Default Applications]\nimage/gif=feh.desktop;\n",
+         with_firefox("[Added Associations]\ntext/html=a.desktop;\n[Default Applications]\n"
+                      "image/png=feh.desktop;\n",
+                      "[Other]\n[Default Applications]\nimage/gif=feh.desktop;\n")},
         {"keys with blanks before the key and before the =",
          "[Default Applications]\n  text/html=old.desktop;\nx-scheme-handler/http =old.desktop;\n"
          "\tx-scheme-handler/https\t= old.desktop;\n\xC2\xA0text/html\xC2\xA0=old.desktop;\n",
@@ -235,6 +248,11 @@ TEST(RewriteMimeapps, GivesTheLinesOfOtherNamesOfAWrittenTypeTheSameId) {
          "[Added Associations]\naudio/mp3=vlc.desktop;\n[Default Applications]\n",
          "[Added Associations]\naudio/mp3=vlc.desktop;\n[Default Applications]\n" +
              audio_lines},
+        {"alias lines of a later section of the same name",
+         "[Default Applications]\n[Other]\n[Default Applications]\naudio/mpeg=vlc.desktop;\n"
+         "audio/x-mp3=vlc.desktop;\n",
+         "[Default Applications]\n" + audio_lines +
+             "[Other]\n[Default Applications]\naudio/x-mp3=audacious.desktop;\n"},
         {"a written type's own line goes last",
          "[Default Applications]\naudio/mp3=vlc.desktop;\naudio/mpeg=vlc.desktop;\n[Other]\n",
          "[Default Applications]\naudio/mp3=audacious.desktop;\n" + audio_lines + "[Other]\n"},
