@@ -35,8 +35,8 @@ std::optional<std::string> catalog_desktop_id_of(std::string_view app) {
 }
 
 // The user's mimeapps.list already gives every type of the pairs (by its name or an alias) to
-// its desktop id, and to nothing else. Its text may still differ from a rewrite (the rewrite moves the lines to the end
-// of the section), but what the desktop reads from it would not.
+// its desktop id, and to nothing else. Its text may still differ from a rewrite (the rewrite
+// moves the lines to the end of the section), but what the desktop reads from it would not.
 bool mime_defaults_up_to_date(std::span<const MimePair> pairs) {
     const std::string path = join_path(config_home(), "mimeapps.list");
     const std::optional<std::string> text = read_whole_file(path);
