@@ -34,19 +34,21 @@ std::optional<std::string> catalog_desktop_id_of(std::string_view app) {
     return std::nullopt;
 }
 
-// The user's mimeapps.list already gives every type of the pairs to its desktop id, and to
-// nothing else. Its text may still differ from a rewrite (the rewrite moves the lines to the end
-// of the section), but what the desktop reads from it would not.
+// The user's mimeapps.list already gives every type of the pairs (by its name or an alias) to
+// its desktop id, and to nothing else. Its text may still differ from a rewrite (the rewrite
+// moves the lines to the end of the section), but what the desktop reads from it would not.
 bool mime_defaults_up_to_date(std::span<const MimePair> pairs) {
     const std::string path = join_path(config_home(), "mimeapps.list");
     const std::optional<std::string> text = read_whole_file(path);
     if (!text) return false;
-    const DefaultsFile file = parse_defaults_file(path, *text);
+    // A line keyed by an alias of a type counts for the type, as the desktop reads it.
+    const MimeAliases aliases = read_mime_aliases();
+    const DefaultsFile file = parse_defaults_file(path, *text, aliases);
     for (const MimePair& pair : pairs) {
-        const auto found = file.defaults.find(pair.mime_type);
-        if (found == file.defaults.end() || found->second.size() != 1 ||
-            found->second.front() != pair.desktop_id) {
-            return false;
+        const std::vector<std::string_view> ids = file_defaults(file, pair.mime_type, aliases);
+        if (ids.empty()) return false;
+        for (std::string_view id : ids) {
+            if (id != pair.desktop_id) return false;
         }
     }
     return true;

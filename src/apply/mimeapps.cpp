@@ -1,6 +1,7 @@
 #include "apply/mimeapps.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "apply/list_file.h"
@@ -201,13 +202,6 @@ constexpr std::string_view k_archive[] = {
 
 constexpr std::string_view k_default_header = "[Default Applications]";
 
-// Lines at "\n", a "\r" right before it dropped; a last line without "\n" counts.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) lines.push_back(take_line(text));
-    return lines;
-}
-
 bool is_header(std::string_view line) {
     std::string_view trimmed = trim_unicode_space(line);
     return !trimmed.empty() && trimmed.front() == '[';
@@ -223,6 +217,36 @@ std::optional<std::string_view> line_key(std::string_view line) {
 bool is_pair_key(std::string_view key, std::span<const MimePair> pairs) {
     return std::any_of(pairs.begin(), pairs.end(),
                        [key](const MimePair& pair) { return pair.mime_type == key; });
+}
+
+// The value of an association line names the desktop id and nothing else.
+bool names_only(std::string_view line, std::string_view desktop_id) {
+    std::string_view value = trim_unicode_space(line.substr(line.find('=') + 1));
+    bool named = false;
+    while (!value.empty()) {
+        const std::size_t semicolon = value.find(';');
+        const std::string_view id = value.substr(0, semicolon);
+        if (!id.empty()) {
+            if (id != desktop_id) return false;
+            named = true;
+        }
+        if (semicolon == std::string_view::npos) break;
+        value.remove_prefix(semicolon + 1);
+    }
+    return named;
+}
+
+// The desktop id of each pair's type under its canonical name, the first pair's for a type named
+// twice.
+using CanonicalIds = std::unordered_map<std::string_view, std::string_view>;
+
+CanonicalIds canonical_ids(std::span<const MimePair> pairs, const MimeAliases& aliases) {
+    CanonicalIds ids;
+    if (aliases.canonical.empty()) return ids;
+    for (const MimePair& pair : pairs) {
+        ids.try_emplace(canonical_type(aliases, pair.mime_type), pair.desktop_id);
+    }
+    return ids;
 }
 
 }  // namespace
@@ -254,50 +278,67 @@ std::span<const std::string_view> mime_types(Category category) {
 
 bool has_mime_types(Category category) { return !mime_types(category).empty(); }
 
-std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair> pairs) {
-    const std::vector<std::string_view> lines = split_lines(old_text);
-
-    // The first [Default Applications] header opens the section; any later header closes it.
-    std::size_t begin = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (is_header(lines[i]) && trim_unicode_space(lines[i]) == k_default_header) {
-            begin = i;
-            break;
-        }
-    }
-    std::size_t end = begin;
-    if (begin < lines.size()) {
-        end = begin + 1;
-        while (end < lines.size() && !is_header(lines[end])) ++end;
-    }
-
-    // The new section: the header, the lines that name none of the pairs' types, then the pairs.
-    std::vector<std::string> section;
-    section.emplace_back(k_default_header);
-    std::vector<std::string_view> keys;  // the keys standing in the new section
-    for (std::size_t i = begin + 1; i < end; ++i) {
-        std::optional<std::string_view> key = line_key(lines[i]);
-        if (key && is_pair_key(*key, pairs)) continue;
-        section.emplace_back(lines[i]);
-        if (key) keys.push_back(*key);
-    }
-    for (const MimePair& pair : pairs) {
-        if (std::find(keys.begin(), keys.end(), pair.mime_type) != keys.end()) continue;
-        section.push_back(pair.mime_type + "=" + pair.desktop_id + ";");
-        keys.push_back(pair.mime_type);
-    }
-
-    // Everything outside the section stays in place; without a section the new one goes last.
+std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair> pairs,
+                             const MimeAliases& aliases) {
+    const CanonicalIds pair_ids = canonical_ids(pairs, aliases);
     std::string out;
-    out.reserve(old_text.size() + section.size() * 48);
+    out.reserve(old_text.size() + pairs.size() * 48);
     auto add = [&out](std::string_view line) {
         out.append(line);
         out.push_back('\n');
     };
-    const std::size_t before = std::min(begin, lines.size());
-    for (std::size_t i = 0; i < before; ++i) add(lines[i]);
-    for (const std::string& line : section) add(line);
-    for (std::size_t i = end; i < lines.size(); ++i) add(lines[i]);
+    std::vector<std::string_view> keys;  // the keys standing in the first section
+    auto add_pairs = [&add, &keys, pairs] {
+        for (const MimePair& pair : pairs) {
+            if (std::find(keys.begin(), keys.end(), pair.mime_type) != keys.end()) continue;
+            add(pair.mime_type + "=" + pair.desktop_id + ";");
+            keys.push_back(pair.mime_type);
+        }
+    };
+
+    // The desktop reads every section of that name as one, a later line of a key winning, so
+    // the pairs' types leave them all; their lines go at the end of the first one. Any other
+    // header closes a section.
+    enum class Section { other, first, later };
+    Section section = Section::other;
+    bool seen_first = false;
+    for (std::string_view text = old_text; !text.empty();) {
+        const std::string_view line = take_line(text);
+        if (is_header(line)) {
+            if (section == Section::first) add_pairs();
+            section = Section::other;
+            if (trim_unicode_space(line) == k_default_header) {
+                section = seen_first ? Section::later : Section::first;
+                // The first header is written in its plain form.
+                add(seen_first ? line : k_default_header);
+                seen_first = true;
+                continue;
+            }
+            add(line);
+            continue;
+        }
+        const std::optional<std::string_view> key =
+            section == Section::other ? std::nullopt : line_key(line);
+        if (!key) {
+            add(line);
+            continue;
+        }
+        if (is_pair_key(*key, pairs)) continue;
+        if (section == Section::first) keys.push_back(*key);
+        // A line that names a pair's type by another name now gives it the pair's id.
+        if (const auto same_type = pair_ids.find(canonical_type(aliases, *key));
+            same_type != pair_ids.end() && !names_only(line, same_type->second)) {
+            add(std::string(*key) + "=" + std::string(same_type->second) + ";");
+            continue;
+        }
+        add(line);
+    }
+    if (section == Section::first) add_pairs();
+    // Without a section the new one goes last.
+    if (!seen_first) {
+        add(k_default_header);
+        add_pairs();
+    }
     return out;
 }
 
@@ -305,11 +346,11 @@ MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs) {
     // Read, rewritten and replaced under the lock, so that a writer of other categories at the
     // same time keeps its lines. A file that cannot be read (or is too large) is left alone:
     // its other sections and entries would be lost.
-    const ListFileUpdate update =
-        update_list_file(join_path(config_home(), "mimeapps.list"),
-                         [&pairs](std::string_view old_text) {
-                             return rewrite_mimeapps(old_text, pairs);
-                         });
+    const MimeAliases aliases = read_mime_aliases();
+    const ListFileUpdate update = update_list_file(
+        join_path(config_home(), "mimeapps.list"), [&pairs, &aliases](std::string_view old_text) {
+            return rewrite_mimeapps(old_text, pairs, aliases);
+        });
     MimeWriteResult result;
     result.path = update.path;
     result.error = update.error;

@@ -151,7 +151,7 @@ bool check_category(Category category, const AppState& state,
             const bool own = overrule.path == own_mimeapps_path();
             problems.push_back(std::string(localized(kOpens)) + overrule.desktop_id +
                                std::string(localized(kFor)) +
-                               types_text(overrule.first_type, overrule.count) + " (" +
+                               overrule_types_text(overrule) + " (" +
                                overrule.path + "): " +
                                std::string(localized(own ? kNotApplied : kAnotherFileWins)));
         }
