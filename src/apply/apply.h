@@ -78,6 +78,6 @@ std::optional<std::string> resolve_desktop_id(Category category, std::string_vie
 // The association lines of a MIME category for one desktop id, in the order they are written.
 [[nodiscard]] std::vector<MimePair> mime_pairs(Category category, std::string_view desktop_id);
 [[nodiscard]] std::vector<MimePair> mime_pairs(std::span<const std::string_view> types,
-                                              std::string_view desktop_id);
+                                               std::string_view desktop_id);
 
 }  // namespace vorlen

@@ -190,8 +190,7 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
     std::vector<EntryRule> rules;
     for (const CatalogEntry& item : catalog_entries(category)) {
         items.push_back(&item);
-        rules.push_back(
-            {item.id, association_types(category), item.desktop_id, user_defaults});
+        rules.push_back({item.id, association_types(category), item.desktop_id, user_defaults});
     }
     const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
     return installed_options(items, found);

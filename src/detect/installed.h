@@ -47,9 +47,9 @@ struct InstalledApp {
 // The installed catalogue programs of a category, sorted by name byte for byte (stable). The
 // name and desktop id of each come from the entry of the program (program_entry.h), which the
 // user's own associations help choose when they were read.
-[[nodiscard]] std::vector<InstalledApp> installed_apps(
-    Category category, std::span<const DesktopEntry> entries,
-    const TypeDefaults* user_defaults = nullptr);
+[[nodiscard]] std::vector<InstalledApp> installed_apps(Category category,
+                                                       std::span<const DesktopEntry> entries,
+                                                       const TypeDefaults* user_defaults = nullptr);
 
 // installed_apps for every category, in the order of kAllCategories, with one pass over the
 // entries for all of them.

@@ -20,9 +20,9 @@ using TypeDefaults = std::unordered_map<std::string, std::vector<std::string>>;
 
 // What decides between several entries that run one program.
 struct EntryRule {
-    std::string_view program;                  // a catalogue id or a saved program text
-    std::span<const std::string_view> types;   // the category's association types
-    std::string_view catalog_desktop_id;       // the catalogue's desktop id for it; empty: none
+    std::string_view program;                 // a catalogue id or a saved program text
+    std::span<const std::string_view> types;  // the category's association types
+    std::string_view catalog_desktop_id;      // the catalogue's desktop id for it; empty: none
     // The user's own mimeapps.list, when it was read: the entry it already names for the
     // category's types is the one the user chose, typed as a desktop id.
     const TypeDefaults* user_defaults = nullptr;

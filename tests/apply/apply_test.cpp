@@ -11,10 +11,10 @@
 namespace vorlen {
 namespace {
 
+using testing::entry_of;
 using testing::read_file;
 using testing::StandInRun;
 using testing::StandIns;
-using testing::entry_of;
 namespace shipped = testing::shipped;
 
 constexpr const char* k_null_streams = "/dev/null /dev/null /dev/null";
@@ -140,8 +140,7 @@ TEST(ResolveDesktopId, AProgramOutsideTheCatalogueTakesTheEntryThatRunsIt) {
         entry("myeditor.desktop", "/opt/bin/myeditor"),
         entry("yazi.desktop", "yazi"),
     };
-    EXPECT_EQ(resolve_desktop_id(Category::browser, "firefox-esr", entries),
-              "firefox-esr.desktop");
+    EXPECT_EQ(resolve_desktop_id(Category::browser, "firefox-esr", entries), "firefox-esr.desktop");
     EXPECT_EQ(resolve_desktop_id(Category::text_editor, "myeditor", entries), "myeditor.desktop");
     EXPECT_EQ(resolve_desktop_id(Category::file_manager, "Yazi", entries), "yazi.desktop");
 }

@@ -24,9 +24,9 @@ class ProgramEntries : public RealClients {
                 text.replace(at, from.size(), temp_.file("bin/"));
             }
         }
-        temp_.write((user ? "data/applications/" : "system-data/applications/") +
-                        std::string(entry.file),
-                    text);
+        temp_.write(
+            (user ? "data/applications/" : "system-data/applications/") + std::string(entry.file),
+            text);
     }
 
     std::string mimeapps_path() const { return temp_.file("config/mimeapps.list"); }
@@ -54,21 +54,26 @@ TEST_F(ProgramEntries, TheEditorsOwnEntryIsWrittenNotItsSettings) {
     EXPECT_EQ(checked.exit_status, 1);
     EXPECT_TRUE(checked.out.starts_with(
         "✗ text_editor: mousepad → org.xfce.mousepad.desktop: the desktop opens "
-        "org.xfce.mousepad-settings.desktop for text/plain (" + mimeapps_path() + "): not applied"))
+        "org.xfce.mousepad-settings.desktop for text/plain (" +
+        mimeapps_path() + "): not applied"))
         << checked.out;
 
     const ProcessResult result = set("text_editor", "mousepad");
-    EXPECT_EQ(result.out, "text_editor=mousepad\n  registered .desktop: org.xfce.mousepad.desktop\n"
-                          "  updated mimeapps: " + mimeapps_path() +
-                              "\n\n  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(result.out,
+              "text_editor=mousepad\n  registered .desktop: org.xfce.mousepad.desktop\n"
+              "  updated mimeapps: " +
+                  mimeapps_path() + "\n\n  Vorlen: hyprctl reload requested\n");
     EXPECT_EQ(mimeapps().find("settings"), std::string::npos) << mimeapps();
-    EXPECT_EQ(list("text_editor"), "[text_editor (current)]\n"
-                                   " * mousepad             Mousepad (org.xfce.mousepad.desktop)\n"
-                                   "\n");
+    EXPECT_EQ(list("text_editor"),
+              "[text_editor (current)]\n"
+              " * mousepad             Mousepad (org.xfce.mousepad.desktop)\n"
+              "\n");
     checked = check("text_editor");
     EXPECT_EQ(checked.exit_status, 0);
-    EXPECT_EQ(checked.out, "✓ text_editor: mousepad → org.xfce.mousepad.desktop: the desktop opens "
-                           "it (" + mimeapps_path() + ")\n");
+    EXPECT_EQ(checked.out,
+              "✓ text_editor: mousepad → org.xfce.mousepad.desktop: the desktop opens "
+              "it (" +
+                  mimeapps_path() + ")\n");
     EXPECT_EQ(gio_default("text/plain"), "org.xfce.mousepad.desktop");
     EXPECT_EQ(xdg_mime_default("text/plain"), "org.xfce.mousepad.desktop");
 }
@@ -91,8 +96,9 @@ TEST_F(ProgramEntries, GeditIsWrittenUnderItsOwnEntryBesideGnomeTextEditor) {
               "\n");
     const ProcessResult checked = check("text_editor");
     EXPECT_EQ(checked.exit_status, 0);
-    EXPECT_EQ(checked.out, "✓ text_editor: gedit → org.gnome.gedit.desktop: the desktop opens it (" +
-                               mimeapps_path() + ")\n");
+    EXPECT_EQ(checked.out,
+              "✓ text_editor: gedit → org.gnome.gedit.desktop: the desktop opens it (" +
+                  mimeapps_path() + ")\n");
     EXPECT_EQ(gio_default("text/plain"), "org.gnome.gedit.desktop");
     EXPECT_EQ(xdg_mime_default("text/plain"), "org.gnome.gedit.desktop");
 }
@@ -111,12 +117,15 @@ TEST_F(ProgramEntries, ListNamesEachProgramByItsOwnEntry) {
     EXPECT_EQ(list("file_manager"),
               "[file_manager (current)]\n"
               "   thunar               Thunar File Manager (thunar.desktop)\n\n");
-    EXPECT_EQ(list("terminal"), "[terminal (current)]\n"
-                                "   xfce4-terminal       Xfce Terminal (xfce4-terminal.desktop)\n\n");
-    EXPECT_EQ(list("video_player"), "[video_player (current)]\n"
-                                    "   vlc                  VLC media player (vlc.desktop)\n\n");
-    EXPECT_EQ(list("audio_player"), "[audio_player (current)]\n"
-                                    "   vlc                  VLC media player (vlc.desktop)\n\n");
+    EXPECT_EQ(list("terminal"),
+              "[terminal (current)]\n"
+              "   xfce4-terminal       Xfce Terminal (xfce4-terminal.desktop)\n\n");
+    EXPECT_EQ(list("video_player"),
+              "[video_player (current)]\n"
+              "   vlc                  VLC media player (vlc.desktop)\n\n");
+    EXPECT_EQ(list("audio_player"),
+              "[audio_player (current)]\n"
+              "   vlc                  VLC media player (vlc.desktop)\n\n");
 
     set("video_player", "vlc");
     EXPECT_EQ(gio_default("video/mp4"), "vlc.desktop");
@@ -158,11 +167,11 @@ TEST_F(ProgramEntries, AnEntryThatCannotRunOrThatTheUserHidIsNotInstalled) {
     EXPECT_FALSE(read_file(temp_.file("config/vorlen/defaults.json")));
 
     // The user hides ristretto in their own folder: it is gone from the list.
-    temp_.write("data/applications/org.xfce.ristretto.desktop",
-                "[Desktop Entry]\nHidden=true\n");
-    EXPECT_EQ(list("image_viewer"), "[image_viewer (current)]\n"
-                                    "   feh                  Feh (feh.desktop)\n"
-                                    "   eog                  Image Viewer (org.gnome.eog.desktop)\n\n");
+    temp_.write("data/applications/org.xfce.ristretto.desktop", "[Desktop Entry]\nHidden=true\n");
+    EXPECT_EQ(list("image_viewer"),
+              "[image_viewer (current)]\n"
+              "   feh                  Feh (feh.desktop)\n"
+              "   eog                  Image Viewer (org.gnome.eog.desktop)\n\n");
 
     set("image_viewer", "feh");
     const ProcessResult checked = check("image_viewer");
@@ -195,10 +204,11 @@ TEST_F(ProgramEntries, AProgramTypedByItsDesktopIdIsFoundAgain) {
     EXPECT_EQ(checked.out, "✓ browser: firefox-esr → firefox-esr.desktop: the desktop opens it (" +
                                mimeapps_path() + ")\n");
     // After the catalogue's options, in the same form, marked current.
-    EXPECT_EQ(list("browser"), "[browser (current)]\n"
-                               "   chromium             Chromium (chromium.desktop)\n"
-                               "   firefox              Firefox (firefox.desktop)\n"
-                               " * firefox-esr          Firefox ESR (firefox-esr.desktop)\n\n");
+    EXPECT_EQ(list("browser"),
+              "[browser (current)]\n"
+              "   chromium             Chromium (chromium.desktop)\n"
+              "   firefox              Firefox (firefox.desktop)\n"
+              " * firefox-esr          Firefox ESR (firefox-esr.desktop)\n\n");
     ProcessSpec launch;
     launch.program = VORLEN_BINARY;
     launch.argv = {VORLEN_BINARY, "list", "browser"};
@@ -218,8 +228,9 @@ TEST_F(ProgramEntries, AProgramTypedByItsDesktopIdIsFoundAgain) {
     set("text_editor", "org.gnome.gedit.desktop");
     checked = check("text_editor");
     EXPECT_EQ(checked.exit_status, 0);
-    EXPECT_EQ(checked.out, "✓ text_editor: gedit → org.gnome.gedit.desktop: the desktop opens it (" +
-                               mimeapps_path() + ")\n");
+    EXPECT_EQ(checked.out,
+              "✓ text_editor: gedit → org.gnome.gedit.desktop: the desktop opens it (" +
+                  mimeapps_path() + ")\n");
     EXPECT_EQ(gio_default("text/plain"), "org.gnome.gedit.desktop");
     EXPECT_EQ(xdg_mime_default("text/plain"), "org.gnome.gedit.desktop");
 }
@@ -232,9 +243,10 @@ TEST_F(ProgramEntries, TheTypedOneOfTwoEntriesOfAProgramIsTheOneExpected) {
     program("flatpak");
     install(shipped::vlc);
     install(shipped::vlc_flatpak);
-    EXPECT_EQ(list("video_player"), "[video_player (current)]\n"
-                                    "   vlc                  VLC media player "
-                                    "(org.videolan.VLC.desktop)\n\n");
+    EXPECT_EQ(list("video_player"),
+              "[video_player (current)]\n"
+              "   vlc                  VLC media player "
+              "(org.videolan.VLC.desktop)\n\n");
     set("video_player", "vlc.desktop");
     EXPECT_EQ(gio_default("video/mp4"), "vlc.desktop");
     EXPECT_EQ(xdg_mime_default("video/x-matroska"), "vlc.desktop");
@@ -242,8 +254,9 @@ TEST_F(ProgramEntries, TheTypedOneOfTwoEntriesOfAProgramIsTheOneExpected) {
     EXPECT_EQ(checked.exit_status, 0);
     EXPECT_EQ(checked.out, "✓ video_player: vlc → vlc.desktop: the desktop opens it (" +
                                mimeapps_path() + ")\n");
-    EXPECT_EQ(list("video_player"), "[video_player (current)]\n"
-                                    " * vlc                  VLC media player (vlc.desktop)\n\n");
+    EXPECT_EQ(list("video_player"),
+              "[video_player (current)]\n"
+              " * vlc                  VLC media player (vlc.desktop)\n\n");
     // Setting the program again keeps the entry the user chose.
     const ProcessResult again = set("video_player", "vlc");
     EXPECT_NE(again.out.find("  registered .desktop: vlc.desktop\n"), std::string::npos)
@@ -261,9 +274,10 @@ TEST_F(ProgramEntries, TheFileManagerOpensFoldersWhenItsEntrySaysSo) {
     temp_.write("system-data/applications/pcmanfm.desktop",
                 "[Desktop Entry]\nType=Application\nName=PCManFM\nExec=pcmanfm %U\n");
     const ProcessResult result = set("file_manager", "thunar");
-    EXPECT_EQ(result.out, "file_manager=thunar\n  registered .desktop: thunar.desktop\n"
-                          "  updated mimeapps: " + mimeapps_path() +
-                              "\n\n  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(result.out,
+              "file_manager=thunar\n  registered .desktop: thunar.desktop\n"
+              "  updated mimeapps: " +
+                  mimeapps_path() + "\n\n  Vorlen: hyprctl reload requested\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(mimeapps(), "[Default Applications]\ninode/directory=thunar.desktop;\n");
     EXPECT_EQ(gio_default("inode/directory"), "thunar.desktop");
@@ -274,8 +288,10 @@ TEST_F(ProgramEntries, TheFileManagerOpensFoldersWhenItsEntrySaysSo) {
     EXPECT_EQ(checked.out, "✓ file_manager: thunar → thunar.desktop: the desktop opens it (" +
                                mimeapps_path() + ")\n");
     checked = run({VORLEN_BINARY, "check"});
-    EXPECT_TRUE(checked.out.starts_with("✓ file_manager: thunar → thunar.desktop: the desktop "
-                                        "opens it (" + mimeapps_path() + ")\n✗ text_editor: "))
+    EXPECT_TRUE(
+        checked.out.starts_with("✓ file_manager: thunar → thunar.desktop: the desktop "
+                                "opens it (" +
+                                mimeapps_path() + ")\n✗ text_editor: "))
         << checked.out;
 
     // Another file manager that declares no folders: nothing is written, the line is as before.
@@ -301,18 +317,18 @@ TEST_F(ProgramEntries, AFolderAssociationThatComesFirstIsNamed) {
     temp_.write("config/hyprland-mimeapps.list",
                 "[Default Applications]\ninode/directory=org.gnome.Nautilus.desktop;\n");
     const ProcessResult result = set("file_manager", "thunar");
-    EXPECT_EQ(result.err, "vorlen-default-apps: warning: " +
-                              temp_.file("config/hyprland-mimeapps.list") +
-                              " sets inode/directory to org.gnome.Nautilus.desktop; it comes "
-                              "before mimeapps.list\n");
+    EXPECT_EQ(result.err,
+              "vorlen-default-apps: warning: " + temp_.file("config/hyprland-mimeapps.list") +
+                  " sets inode/directory to org.gnome.Nautilus.desktop; it comes "
+                  "before mimeapps.list\n");
     EXPECT_EQ(gio_default("inode/directory"), "org.gnome.Nautilus.desktop");
     EXPECT_EQ(xdg_mime_default("inode/directory"), "org.gnome.Nautilus.desktop");
     const ProcessResult checked = check("file_manager");
     EXPECT_EQ(checked.exit_status, 1);
-    EXPECT_EQ(checked.out, "✗ file_manager: thunar → thunar.desktop: the desktop opens "
-                           "org.gnome.Nautilus.desktop for inode/directory (" +
-                               temp_.file("config/hyprland-mimeapps.list") +
-                               "): another file wins\n");
+    EXPECT_EQ(checked.out,
+              "✗ file_manager: thunar → thunar.desktop: the desktop opens "
+              "org.gnome.Nautilus.desktop for inode/directory (" +
+                  temp_.file("config/hyprland-mimeapps.list") + "): another file wins\n");
 }
 
 }  // namespace

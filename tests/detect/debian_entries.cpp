@@ -3,68 +3,61 @@
 namespace vorlen::testing {
 namespace shipped {
 
-const ShippedEntry mousepad = {
-    "org.xfce.mousepad.desktop",
-    "[Desktop Entry]\n"
-    "Name=Mousepad\n"
-    "Exec=mousepad %U\n"
-    "Type=Application\n"
-    "MimeType=text/plain;\n"
-    "\n"
-    "[Desktop Action preferences]\n"
-    "Name=Mousepad Preferences\n"
-    "Exec=mousepad --preferences\n"};
+const ShippedEntry mousepad = {"org.xfce.mousepad.desktop",
+                               "[Desktop Entry]\n"
+                               "Name=Mousepad\n"
+                               "Exec=mousepad %U\n"
+                               "Type=Application\n"
+                               "MimeType=text/plain;\n"
+                               "\n"
+                               "[Desktop Action preferences]\n"
+                               "Name=Mousepad Preferences\n"
+                               "Exec=mousepad --preferences\n"};
 
-const ShippedEntry mousepad_settings = {
-    "org.xfce.mousepad-settings.desktop",
-    "[Desktop Entry]\n"
-    "Name=Text Editor Settings\n"
-    "Exec=mousepad --preferences\n"
-    "Type=Application\n"};
+const ShippedEntry mousepad_settings = {"org.xfce.mousepad-settings.desktop",
+                                        "[Desktop Entry]\n"
+                                        "Name=Text Editor Settings\n"
+                                        "Exec=mousepad --preferences\n"
+                                        "Type=Application\n"};
 
-const ShippedEntry thunar = {
-    "thunar.desktop",
-    "[Desktop Entry]\n"
-    "Name=Thunar File Manager\n"
-    "Exec=thunar %U\n"
-    "Type=Application\n"
-    "MimeType=inode/directory;\n"
-    "\n"
-    "[Desktop Action open-computer]\n"
-    "Name=Computer\n"
-    "Exec=thunar computer:///\n"};
+const ShippedEntry thunar = {"thunar.desktop",
+                             "[Desktop Entry]\n"
+                             "Name=Thunar File Manager\n"
+                             "Exec=thunar %U\n"
+                             "Type=Application\n"
+                             "MimeType=inode/directory;\n"
+                             "\n"
+                             "[Desktop Action open-computer]\n"
+                             "Name=Computer\n"
+                             "Exec=thunar computer:///\n"};
 
-const ShippedEntry thunar_bulk_rename = {
-    "thunar-bulk-rename.desktop",
-    "[Desktop Entry]\n"
-    "Name=Bulk Rename\n"
-    "Exec=thunar --bulk-rename %F\n"
-    "Type=Application\n"};
+const ShippedEntry thunar_bulk_rename = {"thunar-bulk-rename.desktop",
+                                         "[Desktop Entry]\n"
+                                         "Name=Bulk Rename\n"
+                                         "Exec=thunar --bulk-rename %F\n"
+                                         "Type=Application\n"};
 
-const ShippedEntry thunar_settings = {
-    "thunar-settings.desktop",
-    "[Desktop Entry]\n"
-    "Name=File Manager Settings\n"
-    "Exec=thunar-settings\n"
-    "Type=Application\n"};
+const ShippedEntry thunar_settings = {"thunar-settings.desktop",
+                                      "[Desktop Entry]\n"
+                                      "Name=File Manager Settings\n"
+                                      "Exec=thunar-settings\n"
+                                      "Type=Application\n"};
 
-const ShippedEntry xfce4_terminal = {
-    "xfce4-terminal.desktop",
-    "[Desktop Entry]\n"
-    "Name=Xfce Terminal\n"
-    "Exec=xfce4-terminal\n"
-    "Type=Application\n"
-    "\n"
-    "[Desktop Action preferences]\n"
-    "Name=Terminal Preferences\n"
-    "Exec=xfce4-terminal --preferences\n"};
+const ShippedEntry xfce4_terminal = {"xfce4-terminal.desktop",
+                                     "[Desktop Entry]\n"
+                                     "Name=Xfce Terminal\n"
+                                     "Exec=xfce4-terminal\n"
+                                     "Type=Application\n"
+                                     "\n"
+                                     "[Desktop Action preferences]\n"
+                                     "Name=Terminal Preferences\n"
+                                     "Exec=xfce4-terminal --preferences\n"};
 
-const ShippedEntry xfce4_terminal_settings = {
-    "xfce4-terminal-settings.desktop",
-    "[Desktop Entry]\n"
-    "Name=Xfce Terminal Settings\n"
-    "Exec=xfce4-terminal --preferences\n"
-    "Type=Application\n"};
+const ShippedEntry xfce4_terminal_settings = {"xfce4-terminal-settings.desktop",
+                                              "[Desktop Entry]\n"
+                                              "Name=Xfce Terminal Settings\n"
+                                              "Exec=xfce4-terminal --preferences\n"
+                                              "Type=Application\n"};
 
 const ShippedEntry vlc = {
     "vlc.desktop",
@@ -104,14 +97,13 @@ const ShippedEntry vlc = {
     "audio/x-shorten;application/x-shockwave-flash;application/x-flash-video;misc/ultravox;"
     "image/vnd.rn-realpix;audio/x-it;audio/x-mod;audio/x-s3m;audio/x-xm;application/mxf;\n"};
 
-const ShippedEntry vlc_openbd = {
-    "vlc-openbd.desktop",
-    "[Desktop Entry]\n"
-    "Name=VLC media player (Blu-ray)\n"
-    "NoDisplay=true\n"
-    "Exec=/usr/bin/vlc --started-from-file bluray://%f\n"
-    "Type=Application\n"
-    "MimeType=x-content/video-bluray\n"};
+const ShippedEntry vlc_openbd = {"vlc-openbd.desktop",
+                                 "[Desktop Entry]\n"
+                                 "Name=VLC media player (Blu-ray)\n"
+                                 "NoDisplay=true\n"
+                                 "Exec=/usr/bin/vlc --started-from-file bluray://%f\n"
+                                 "Type=Application\n"
+                                 "MimeType=x-content/video-bluray\n"};
 
 const ShippedEntry vlc_flatpak = {
     "org.videolan.VLC.desktop",
@@ -152,25 +144,23 @@ const ShippedEntry vlc_flatpak = {
     "image/vnd.rn-realpix;audio/x-it;audio/x-mod;audio/x-s3m;audio/x-xm;application/mxf;\n"
     "X-Flatpak=org.videolan.VLC\n"};
 
-const ShippedEntry gedit = {
-    "org.gnome.gedit.desktop",
-    "[Desktop Entry]\n"
-    "Name=gedit\n"
-    "Exec=gedit %U\n"
-    "Type=Application\n"
-    "MimeType=text/plain;application/x-zerosize;\n"
-    "\n"
-    "[Desktop Action new-window]\n"
-    "Name=New Window\n"
-    "Exec=gedit --new-window\n"};
+const ShippedEntry gedit = {"org.gnome.gedit.desktop",
+                            "[Desktop Entry]\n"
+                            "Name=gedit\n"
+                            "Exec=gedit %U\n"
+                            "Type=Application\n"
+                            "MimeType=text/plain;application/x-zerosize;\n"
+                            "\n"
+                            "[Desktop Action new-window]\n"
+                            "Name=New Window\n"
+                            "Exec=gedit --new-window\n"};
 
-const ShippedEntry gnome_text_editor = {
-    "org.gnome.TextEditor.desktop",
-    "[Desktop Entry]\n"
-    "Exec=gnome-text-editor %U\n"
-    "MimeType=text/plain;\n"
-    "Name=Text Editor\n"
-    "Type=Application\n"};
+const ShippedEntry gnome_text_editor = {"org.gnome.TextEditor.desktop",
+                                        "[Desktop Entry]\n"
+                                        "Exec=gnome-text-editor %U\n"
+                                        "MimeType=text/plain;\n"
+                                        "Name=Text Editor\n"
+                                        "Type=Application\n"};
 
 const ShippedEntry loupe = {
     "org.gnome.Loupe.desktop",
@@ -208,13 +198,12 @@ const ShippedEntry firefox_esr = {
     "application/vnd.mozilla.xul+xml;application/rss+xml;application/rdf+xml;image/gif;"
     "image/jpeg;image/png;x-scheme-handler/http;x-scheme-handler/https;\n"};
 
-const ShippedEntry kitty = {
-    "kitty.desktop",
-    "[Desktop Entry]\n"
-    "Type=Application\n"
-    "Name=kitty\n"
-    "TryExec=kitty\n"
-    "Exec=kitty\n"};
+const ShippedEntry kitty = {"kitty.desktop",
+                            "[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=kitty\n"
+                            "TryExec=kitty\n"
+                            "Exec=kitty\n"};
 
 }  // namespace shipped
 

@@ -145,7 +145,7 @@ ParsedDesktopFile parsed(bool application, std::optional<std::string> name,
 ParsedDesktopFile parsed(bool application, std::optional<std::string> name,
                          std::optional<std::string> exec, std::optional<std::string> mime_types,
                          std::optional<std::string> try_exec, bool hidden) {
-    return ParsedDesktopFile{application,          std::move(name),     std::move(exec),
+    return ParsedDesktopFile{application,           std::move(name),     std::move(exec),
                              std::move(mime_types), std::move(try_exec), hidden};
 }
 
@@ -210,10 +210,10 @@ TEST(DesktopFileParser, ReadsTheDesktopEntryGroup) {
          "[Desktop Entry]\nMimeType=a/b;\nTryExec=one\nHidden=true\n MimeType = c/d; \n"
          "TryExec =  two \nHidden=false\n",
          parsed(false, {}, {}, "c/d;", "two", false)},
-        {"Hidden is a boolean as GLib reads one",
-         "[Desktop Entry]\nHidden=1\n", parsed(false, {}, {}, {}, {}, true)},
-        {"anything else is not true",
-         "[Desktop Entry]\nHidden=True\n", parsed(false, {}, {}, {}, {}, false)},
+        {"Hidden is a boolean as GLib reads one", "[Desktop Entry]\nHidden=1\n",
+         parsed(false, {}, {}, {}, {}, true)},
+        {"anything else is not true", "[Desktop Entry]\nHidden=True\n",
+         parsed(false, {}, {}, {}, {}, false)},
         {"an empty TryExec is kept as empty", "[Desktop Entry]\nTryExec=\n",
          parsed(false, {}, {}, {}, "", false)},
         {"the keys of other groups and near misses are ignored",

@@ -296,7 +296,8 @@ TEST_F(InstalledApps, AgreesWithProgramEntry) {
         std::string id = "e" + std::to_string(n) + ".desktop";
         const std::string named = std::string(item.id) + ".desktop";
         if (n % 5 == 1 && !used.contains(named)) id = named;
-        if (n % 7 == 2 && !item.desktop_id.empty() && !used.contains(std::string(item.desktop_id))) {
+        if (n % 7 == 2 && !item.desktop_id.empty() &&
+            !used.contains(std::string(item.desktop_id))) {
             id = std::string(item.desktop_id);
         }
         used.insert(id);

@@ -37,28 +37,55 @@ TEST(ProgramEntry, ChoosesTheProgramsOwnEntryAmongDebiansEntries) {
         const char* expected_id;
         const char* expected_name;
     } cases[] = {
-        {"the editor, not its settings", Category::text_editor, "mousepad",
-         {&shipped::mousepad_settings, &shipped::mousepad}, "org.xfce.mousepad.desktop",
+        {"the editor, not its settings",
+         Category::text_editor,
+         "mousepad",
+         {&shipped::mousepad_settings, &shipped::mousepad},
+         "org.xfce.mousepad.desktop",
          "Mousepad"},
-        {"the file manager, not its bulk renamer", Category::file_manager, "thunar",
+        {"the file manager, not its bulk renamer",
+         Category::file_manager,
+         "thunar",
          {&shipped::thunar_bulk_rename, &shipped::thunar_settings, &shipped::thunar},
-         "thunar.desktop", "Thunar File Manager"},
-        {"the terminal, not its settings", Category::terminal, "xfce4-terminal",
-         {&shipped::xfce4_terminal_settings, &shipped::xfce4_terminal}, "xfce4-terminal.desktop",
+         "thunar.desktop",
+         "Thunar File Manager"},
+        {"the terminal, not its settings",
+         Category::terminal,
+         "xfce4-terminal",
+         {&shipped::xfce4_terminal_settings, &shipped::xfce4_terminal},
+         "xfce4-terminal.desktop",
          "Xfce Terminal"},
-        {"the video player, not its disc entry", Category::video_player, "vlc",
-         {&shipped::vlc_openbd, &shipped::vlc}, "vlc.desktop", "VLC media player"},
-        {"the audio player, not its disc entry", Category::audio_player, "vlc",
-         {&shipped::vlc_openbd, &shipped::vlc}, "vlc.desktop", "VLC media player"},
-        {"gedit's own entry, not the catalogue's id of another editor", Category::text_editor,
-         "gedit", {&shipped::gnome_text_editor, &shipped::gedit}, "org.gnome.gedit.desktop",
+        {"the video player, not its disc entry",
+         Category::video_player,
+         "vlc",
+         {&shipped::vlc_openbd, &shipped::vlc},
+         "vlc.desktop",
+         "VLC media player"},
+        {"the audio player, not its disc entry",
+         Category::audio_player,
+         "vlc",
+         {&shipped::vlc_openbd, &shipped::vlc},
+         "vlc.desktop",
+         "VLC media player"},
+        {"gedit's own entry, not the catalogue's id of another editor",
+         Category::text_editor,
+         "gedit",
+         {&shipped::gnome_text_editor, &shipped::gedit},
+         "org.gnome.gedit.desktop",
          "gedit"},
-        {"gnome-text-editor's entry", Category::text_editor, "gnome-text-editor",
-         {&shipped::gedit, &shipped::gnome_text_editor}, "org.gnome.TextEditor.desktop",
+        {"gnome-text-editor's entry",
+         Category::text_editor,
+         "gnome-text-editor",
+         {&shipped::gedit, &shipped::gnome_text_editor},
+         "org.gnome.TextEditor.desktop",
          "Text Editor"},
         // Two installs of one program that declare the same types: the catalogue's id.
-        {"a flatpak beside the package", Category::video_player, "vlc",
-         {&shipped::vlc, &shipped::vlc_flatpak}, "org.videolan.VLC.desktop", "VLC media player"},
+        {"a flatpak beside the package",
+         Category::video_player,
+         "vlc",
+         {&shipped::vlc, &shipped::vlc_flatpak},
+         "org.videolan.VLC.desktop",
+         "VLC media player"},
     };
     for (const auto& c : cases) {
         for (const bool reversed : {false, true}) {
@@ -69,9 +96,8 @@ TEST(ProgramEntry, ChoosesTheProgramsOwnEntryAmongDebiansEntries) {
             EXPECT_EQ(chosen_id(c.category, c.program, entries), c.expected_id);
 
             const std::vector<InstalledApp> apps = installed_apps(c.category, entries);
-            const auto app = std::find_if(apps.begin(), apps.end(), [&](const InstalledApp& a) {
-                return a.id == c.program;
-            });
+            const auto app = std::find_if(apps.begin(), apps.end(),
+                                          [&](const InstalledApp& a) { return a.id == c.program; });
             ASSERT_NE(app, apps.end());
             EXPECT_EQ(app->name, c.expected_name);
             EXPECT_EQ(app->desktop_id, c.expected_id);
@@ -106,8 +132,8 @@ TEST(ProgramEntry, WeighsTheCriteriaInOrder) {
          made("chosen.desktop", "vlc", "video/mp4;"),
          made("org.videolan.VLC.desktop", "vlc", "video/mp4;video/webm;video/ogg;", true), &user},
         {"an entry the user names but that declares none of the types does not count",
-         Category::text_editor, "mousepad", made("org.xfce.mousepad.desktop", "mousepad",
-                                                 "text/plain;"),
+         Category::text_editor, "mousepad",
+         made("org.xfce.mousepad.desktop", "mousepad", "text/plain;"),
          made("settings.desktop", "mousepad"), &user},
         {"more declared types over the catalogue's id", Category::video_player, "vlc",
          made("vlc.desktop", "/usr/bin/vlc", "video/mp4;video/webm;"),
@@ -147,8 +173,8 @@ TEST(ProgramEntry, EqualEntriesKeepScanOrderAndOthersAreNotCandidates) {
         made("mpv-wayland.desktop", "/usr/bin/mpv", "video/mp4;"),
     };
     EXPECT_EQ(chosen_id(Category::video_player, "mpv", entries), "mpv-x11.desktop");
-    EXPECT_FALSE(prefers_entry(entries[1], entries[2], entry_rule(Category::video_player, "mpv"),
-                               entries));
+    EXPECT_FALSE(
+        prefers_entry(entries[1], entries[2], entry_rule(Category::video_player, "mpv"), entries));
     EXPECT_EQ(chosen_id(Category::video_player, "celluloid", entries), "(none)");
     EXPECT_EQ(chosen_id(Category::video_player, "mpv", {}), "(none)");
 }

@@ -150,12 +150,14 @@ TEST_F(ListCommand, ASavedProgramOutsideTheCatalogueIsARowOfItsOwn) {
         const std::string none = lang == TestLang::english ? "none detected" : "nenhum detectado";
         CliOutput result = run({"list", "browser"});
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, "[browser (" + current + ")]\n"
-                              "   firefox              Firefox (firefox.desktop)\n"
-                              " * firefox-esr          Firefox ESR (firefox-esr.desktop)\n\n");
+        EXPECT_EQ(result.out, "[browser (" + current +
+                                  ")]\n"
+                                  "   firefox              Firefox (firefox.desktop)\n"
+                                  " * firefox-esr          Firefox ESR (firefox-esr.desktop)\n\n");
         result = run({"list", "text_editor"});
-        EXPECT_EQ(result.out, "[text_editor (" + current + ")]\n"
-                              " * my-editor            my-editor\n\n");
+        EXPECT_EQ(result.out, "[text_editor (" + current +
+                                  ")]\n"
+                                  " * my-editor            my-editor\n\n");
         result = run({"list", "image_viewer"});
         EXPECT_EQ(result.out, "[image_viewer (" + current + ")]\n  (" + none + ")\n");
         // Programs compare byte for byte.
