@@ -36,7 +36,7 @@ EffectReport check_effect(Category category, std::string_view desktop_id,
                           const DefaultsChain& chain) {
     EffectReport report;
     report.id_installed = chain.is_installed_id(desktop_id);
-    for (std::string_view mime_type : mime_types(category)) {
+    for (std::string_view mime_type : association_types(category)) {
         const std::optional<EffectiveDefault> opened = chain.lookup(mime_type);
         if (!opened) {
             report.unset.emplace_back(mime_type);

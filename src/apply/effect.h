@@ -37,7 +37,8 @@ struct EffectReport {
     bool takes_effect() const { return id_installed && overrules.empty() && unset.empty(); }
 };
 
-// Looks up every MIME type of the category in the chain.
+// Looks up every association type of the category in the chain (for the file manager, folders:
+// call it only when they were written).
 [[nodiscard]] EffectReport check_effect(Category category, std::string_view desktop_id,
                                         const DefaultsChain& chain);
 

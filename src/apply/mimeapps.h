@@ -1,5 +1,5 @@
 #pragma once
-// The MIME tables and the rewrite of the [Default Applications] section of mimeapps.list.
+// The rewrite of the [Default Applications] section of mimeapps.list.
 
 #include <optional>
 #include <span>
@@ -9,15 +9,10 @@
 
 #include "apply/mime_aliases.h"
 #include "catalog/category.h"
+#include "catalog/mime_types.h"
 #include "paths/locked_update.h"
 
 namespace vorlen {
-
-// The category's MIME types in the order new lines are written; empty for the four categories
-// without associations.
-std::span<const std::string_view> mime_types(Category category);
-
-bool has_mime_types(Category category);
 
 // One association line: MIME_TYPE=DESKTOP_ID;
 struct MimePair {
