@@ -13,6 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the parser hands out are pieces of its input.
     if (parsed.name && parsed.name->size() > size) std::abort();
     if (parsed.exec && parsed.exec->size() > size) std::abort();
+    if (parsed.mime_types && parsed.mime_types->size() > size) std::abort();
+    if (parsed.try_exec && parsed.try_exec->size() > size) std::abort();
+    // A type the list declares is one of its pieces.
+    if (parsed.mime_types && !parsed.mime_types->empty()) {
+        const std::string_view list = *parsed.mime_types;
+        const std::string_view first = list.substr(0, list.find(';'));
+        if (!first.empty() && !vorlen::declares_mime_type(list, first)) std::abort();
+    }
 
     // The input as an Exec value, and the Exec value the parser found.
     for (const std::string_view exec :
@@ -23,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& word : words) total += word.size();
         if (total > exec.size()) std::abort();
         if (program && program->size() > exec.size()) std::abort();
+        (void)vorlen::exec_opens_files(exec);
     }
     return 0;
 }

@@ -13,6 +13,8 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   # tests against real desktop tools and a real X server
   libglib2.0-bin xdg-utils xvfb xdotool x11-utils imagemagick weston
+  # the shared MIME database, whose aliases the association tests read
+  shared-mime-info
   # benchmarks
   hyperfine time
   # install layout, desktop files and the Debian package: validators, the man page renderer,

@@ -8,45 +8,28 @@
 #include "apply/mimeapps.h"
 #include "apply/terminals_list.h"
 #include "detect/installed.h"
+#include "detect/program_entry.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
 
 namespace vorlen {
 namespace {
 
-bool is_exact_catalog_id(std::string_view app) {
-    for (Category category : kAllCategories) {
-        for (const CatalogEntry& entry : catalog_entries(category)) {
-            if (entry.id == app) return true;
-        }
-    }
-    return false;
-}
-
-// The first non-empty catalogue desktop id among the entries of exactly that id, categories in
-// order.
-std::optional<std::string> catalog_desktop_id_of(std::string_view app) {
-    for (Category category : kAllCategories) {
-        for (const CatalogEntry& entry : catalog_entries(category)) {
-            if (entry.id == app && !entry.desktop_id.empty()) return std::string(entry.desktop_id);
-        }
-    }
-    return std::nullopt;
-}
-
-// The user's mimeapps.list already gives every type of the pairs to its desktop id, and to
-// nothing else. Its text may still differ from a rewrite (the rewrite moves the lines to the end
-// of the section), but what the desktop reads from it would not.
+// The user's mimeapps.list already gives every type of the pairs (by its name or an alias) to
+// its desktop id, and to nothing else. Its text may still differ from a rewrite (the rewrite
+// moves the lines to the end of the section), but what the desktop reads from it would not.
 bool mime_defaults_up_to_date(std::span<const MimePair> pairs) {
     const std::string path = join_path(config_home(), "mimeapps.list");
     const std::optional<std::string> text = read_whole_file(path);
     if (!text) return false;
-    const DefaultsFile file = parse_defaults_file(path, *text);
+    // A line keyed by an alias of a type counts for the type, as the desktop reads it.
+    const MimeAliases aliases = read_mime_aliases();
+    const DefaultsFile file = parse_defaults_file(path, *text, aliases);
     for (const MimePair& pair : pairs) {
-        const auto found = file.defaults.find(pair.mime_type);
-        if (found == file.defaults.end() || found->second.size() != 1 ||
-            found->second.front() != pair.desktop_id) {
-            return false;
+        const std::vector<std::string_view> ids = file_defaults(file, pair.mime_type, aliases);
+        if (ids.empty()) return false;
+        for (std::string_view id : ids) {
+            if (id != pair.desktop_id) return false;
         }
     }
     return true;
@@ -54,35 +37,58 @@ bool mime_defaults_up_to_date(std::span<const MimePair> pairs) {
 
 }  // namespace
 
+TypeDefaults read_own_defaults() {
+    const std::string path = join_path(config_home(), "mimeapps.list");
+    const std::optional<std::string> text = read_whole_file(path);
+    if (!text) return {};
+    // Read without aliases: each key as written, with the ids of its lines in order.
+    TypeDefaults defaults;
+    for (auto& [type, lines] : parse_defaults_file(path, *text).defaults) {
+        std::vector<std::string>& ids = defaults[type];
+        for (DefaultsLine& line : lines) {
+            ids.insert(ids.end(), std::make_move_iterator(line.ids.begin()),
+                       std::make_move_iterator(line.ids.end()));
+        }
+    }
+    return defaults;
+}
+
 std::optional<std::string> resolve_desktop_id(Category category, std::string_view app,
-                                              std::span<const DesktopEntry> entries) {
-    if (const CatalogEntry* entry = find_catalog_entry(category, app);
-        entry != nullptr && !entry->desktop_id.empty()) {
-        // The catalogue's id only when such a file is installed, or when no installed entry runs
-        // the program: Debian's mousepad is org.xfce.mousepad.desktop, a snap's firefox is
-        // firefox_firefox.desktop, and an association with a file that does not exist opens
-        // nothing.
-        if (find_entry_by_desktop_id(entry->desktop_id, entries) != nullptr) {
-            return std::string(entry->desktop_id);
-        }
-        if (const DesktopEntry* found = find_program_entry(entry->id, entries)) {
-            return found->desktop_id;
-        }
-        return std::string(entry->desktop_id);
+                                              std::span<const DesktopEntry> entries,
+                                              const TypeDefaults* user_defaults) {
+    // A text of the category's catalogue stands for its program; any other text is a program
+    // of its own, as `set` saves one that the user named by its desktop id.
+    const CatalogEntry* item = find_catalog_entry(category, app);
+    const std::string_view program = item != nullptr ? item->id : app;
+    const EntryRule rule = entry_rule(category, program, user_defaults);
+    if (const DesktopEntry* found = program_entry(entries, rule)) return found->desktop_id;
+    // No installed entry runs it. The catalogue's desktop id is still written for a catalogue
+    // program, and named as not installed, unless an installed entry of that id runs another
+    // program: gedit is not gnome-text-editor's org.gnome.TextEditor.desktop.
+    if (rule.catalog_desktop_id.empty() ||
+        find_entry_by_desktop_id(rule.catalog_desktop_id, entries) != nullptr) {
+        return std::nullopt;
     }
-    // The scanned entries speak only for programs the catalogue knows by exactly this id, such
-    // as terminal programs that have no desktop id of their own in the catalogue.
-    if (!is_exact_catalog_id(app)) return std::nullopt;
-    if (const DesktopEntry* found = find_program_entry(app, entries);
-        found != nullptr && !found->desktop_id.empty()) {
-        return found->desktop_id;
-    }
-    return catalog_desktop_id_of(app);
+    return std::string(rule.catalog_desktop_id);
+}
+
+std::span<const std::string_view> written_types(Category category, std::string_view desktop_id,
+                                                std::span<const DesktopEntry> entries) {
+    if (category != Category::file_manager) return mime_types(category);
+    // Folders go to the file manager only when its entry says it opens them.
+    const DesktopEntry* entry = find_entry_by_desktop_id(desktop_id, entries);
+    if (entry == nullptr || !declares_mime_type(entry->mime_types, kDirectoryType)) return {};
+    return association_types(category);
 }
 
 std::vector<MimePair> mime_pairs(Category category, std::string_view desktop_id) {
+    return mime_pairs(mime_types(category), desktop_id);
+}
+
+std::vector<MimePair> mime_pairs(std::span<const std::string_view> types,
+                                 std::string_view desktop_id) {
     std::vector<MimePair> pairs;
-    for (std::string_view mime_type : mime_types(category)) {
+    for (std::string_view mime_type : types) {
         pairs.push_back({std::string(mime_type), std::string(desktop_id)});
     }
     return pairs;
@@ -90,17 +96,22 @@ std::vector<MimePair> mime_pairs(Category category, std::string_view desktop_id)
 
 ApplyResult apply_default(Category category, std::string_view app,
                           std::span<const DesktopEntry> entries, const ApplyOptions& options) {
-    std::optional<std::string> desktop_id =
-        options.desktop_id ? options.desktop_id : resolve_desktop_id(category, app, entries);
-    const bool mime_category = has_mime_types(category);
-    if (mime_category && !desktop_id) {
+    std::optional<std::string> desktop_id = options.desktop_id;
+    if (!desktop_id) {
+        const TypeDefaults user_defaults = read_own_defaults();
+        desktop_id = resolve_desktop_id(category, app, entries, &user_defaults);
+    }
+    if (has_mime_types(category) && !desktop_id) {
         return "cannot apply " + std::string(category_key(category)) +
                ": no .desktop id known for '" + std::string(app) + "'";
     }
+    const std::span<const std::string_view> types =
+        desktop_id ? written_types(category, *desktop_id, entries)
+                   : std::span<const std::string_view>();
 
     ApplyReport report;
-    if (mime_category) {
-        const std::vector<MimePair> pairs = mime_pairs(category, *desktop_id);
+    if (!types.empty()) {
+        const std::vector<MimePair> pairs = mime_pairs(types, *desktop_id);
         if (options.skip_if_up_to_date && mime_defaults_up_to_date(pairs)) {
             report.desktop_id = std::move(desktop_id);
             report.up_to_date = true;

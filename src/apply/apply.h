@@ -13,6 +13,7 @@
 #include "apply/mimeapps.h"
 #include "catalog/category.h"
 #include "detect/desktop_entry.h"
+#include "detect/program_entry.h"
 #include "paths/locked_update.h"
 
 namespace vorlen {
@@ -53,11 +54,22 @@ struct ApplyOptions {
 // The report, or the English error text when a MIME category has no desktop id.
 using ApplyResult = std::variant<ApplyReport, std::string>;
 
-// The desktop id for the app: from the category's catalogue entry (the installed entry that runs
-// the program when no file of the catalogue's id is installed), else, for an exact catalogue id
-// of any category, from the scanned entries or the catalogue.
+// The [Default Applications] of the user's own mimeapps.list (config_home()); empty when it
+// cannot be read.
+[[nodiscard]] TypeDefaults read_own_defaults();
+
+// The desktop id for the app: the entry of its program (program_entry.h), the program being the
+// category's catalogue entry that the text names, else the text itself. When no installed entry
+// runs it, the catalogue's desktop id, unless an installed entry of that id runs another program.
+// With the user's own associations, an entry that they already name is preferred.
 std::optional<std::string> resolve_desktop_id(Category category, std::string_view app,
-                                              std::span<const DesktopEntry> entries);
+                                              std::span<const DesktopEntry> entries,
+                                              const TypeDefaults* user_defaults = nullptr);
+
+// The MIME types an apply of the category writes for that desktop id: the category's own; for
+// the file manager inode/directory when the entry of that id declares it; else none.
+[[nodiscard]] std::span<const std::string_view> written_types(
+    Category category, std::string_view desktop_id, std::span<const DesktopEntry> entries);
 
 [[nodiscard]] ApplyResult apply_default(Category category, std::string_view app,
                                         std::span<const DesktopEntry> entries,
@@ -65,5 +77,7 @@ std::optional<std::string> resolve_desktop_id(Category category, std::string_vie
 
 // The association lines of a MIME category for one desktop id, in the order they are written.
 [[nodiscard]] std::vector<MimePair> mime_pairs(Category category, std::string_view desktop_id);
+[[nodiscard]] std::vector<MimePair> mime_pairs(std::span<const std::string_view> types,
+                                               std::string_view desktop_id);
 
 }  // namespace vorlen

@@ -15,6 +15,7 @@ constexpr TextPair kAnd{" e mais ", " and "};
 constexpr TextPair kMoreType{" tipo", " more type"};
 constexpr TextPair kMoreTypes{" tipos", " more types"};
 constexpr TextPair kTo{" como ", " to "};
+constexpr TextPair kWrittenAs{" (escrito como ", " (written as "};
 constexpr TextPair kComesBefore{"; ele vem antes de mimeapps.list",
                                 "; it comes before mimeapps.list"};
 constexpr TextPair kSetsTerminal{" define o terminal como ", " sets the terminal to "};
@@ -35,7 +36,7 @@ EffectReport check_effect(Category category, std::string_view desktop_id,
                           const DefaultsChain& chain) {
     EffectReport report;
     report.id_installed = chain.is_installed_id(desktop_id);
-    for (std::string_view mime_type : mime_types(category)) {
+    for (std::string_view mime_type : association_types(category)) {
         const std::optional<EffectiveDefault> opened = chain.lookup(mime_type);
         if (!opened) {
             report.unset.emplace_back(mime_type);
@@ -53,7 +54,7 @@ EffectReport check_effect(Category category, std::string_view desktop_id,
         }
         if (group == nullptr) {
             group = &report.overrules.emplace_back(
-                Overrule{opened->path, opened->desktop_id, std::string(mime_type), 0});
+                Overrule{opened->path, opened->desktop_id, std::string(mime_type), 0, opened->key});
         }
         ++group->count;
     }
@@ -72,9 +73,16 @@ std::string types_text(std::string_view first_type, std::size_t count) {
     return text;
 }
 
+std::string overrule_types_text(const Overrule& overrule) {
+    if (overrule.first_key.empty()) return types_text(overrule.first_type, overrule.count);
+    std::string first(overrule.first_type);
+    first.append(localized(kWrittenAs)).append(overrule.first_key).append(")");
+    return types_text(first, overrule.count);
+}
+
 std::string overrule_text(const Overrule& overrule) {
     std::string text = overrule.path;
-    text.append(localized(kSets)).append(types_text(overrule.first_type, overrule.count));
+    text.append(localized(kSets)).append(overrule_types_text(overrule));
     text.append(localized(kTo)).append(overrule.desktop_id);
     return text;
 }

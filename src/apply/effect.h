@@ -21,6 +21,9 @@ struct Overrule {
     std::string desktop_id;  // what it opens
     std::string first_type;  // the first such type, in the category's order
     std::size_t count = 0;   // how many types in all
+    // The key by which the file names the first type, when it is another name of it (an alias);
+    // empty when the file names the type itself.
+    std::string first_key;
     bool operator==(const Overrule&) const = default;
 };
 
@@ -34,7 +37,8 @@ struct EffectReport {
     bool takes_effect() const { return id_installed && overrules.empty() && unset.empty(); }
 };
 
-// Looks up every MIME type of the category in the chain.
+// Looks up every association type of the category in the chain (for the file manager, folders:
+// call it only when they were written).
 [[nodiscard]] EffectReport check_effect(Category category, std::string_view desktop_id,
                                         const DefaultsChain& chain);
 
@@ -43,6 +47,10 @@ std::string own_mimeapps_path();
 
 // "{type}", "{type} and 1 more type" or "{type} and {n} more types", in the current language.
 std::string types_text(std::string_view first_type, std::size_t count);
+
+// types_text of the overrule's types, with the key the file wrote the first one as:
+// "{type} (written as {key}) and {n} more types", in the current language.
+std::string overrule_types_text(const Overrule& overrule);
 
 // "{path} sets {type} and {n} more types to {id}", in the current language.
 std::string overrule_text(const Overrule& overrule);

@@ -29,8 +29,16 @@ std::vector<std::string> mimeapps_chain_paths() {
     return paths;
 }
 
-DefaultsFile parse_defaults_file(std::string path, std::string_view text) {
+DefaultsFile parse_defaults_file(std::string path, std::string_view text,
+                                 const MimeAliases& aliases) {
     DefaultsFile file{std::move(path), {}};
+    // Where each key's line stands (the map's elements do not move): a later line for the key
+    // replaces the ids in that place.
+    struct Place {
+        std::vector<DefaultsLine>* lines;
+        std::size_t index;
+    };
+    std::unordered_map<std::string, Place, TextHash, std::equal_to<>> placed;
     bool in_section = false;
     while (!text.empty()) {
         const std::string_view line = trim_unicode_space(take_line(text));
@@ -52,33 +60,56 @@ DefaultsFile parse_defaults_file(std::string path, std::string_view text) {
             if (semicolon == std::string_view::npos) break;
             value.remove_prefix(semicolon + 1);
         }
-        file.defaults[std::string(key)] = std::move(ids);
+        if (const auto found = placed.find(key); found != placed.end()) {
+            (*found->second.lines)[found->second.index].ids = std::move(ids);
+            continue;
+        }
+        std::vector<DefaultsLine>& lines = file.defaults[std::string(canonical_type(aliases, key))];
+        placed.emplace(std::string(key), Place{&lines, lines.size()});
+        lines.push_back(DefaultsLine{std::string(key), std::move(ids)});
     }
     return file;
 }
 
-DefaultsChain::DefaultsChain(std::vector<DefaultsFile> files, std::span<const DesktopEntry> entries)
-    : files_(std::move(files)) {
+std::vector<std::string_view> file_defaults(const DefaultsFile& file, std::string_view mime_type,
+                                            const MimeAliases& aliases) {
+    std::vector<std::string_view> ids;
+    const auto found = file.defaults.find(canonical_type(aliases, mime_type));
+    if (found == file.defaults.end()) return ids;
+    for (const DefaultsLine& line : found->second) {
+        ids.insert(ids.end(), line.ids.begin(), line.ids.end());
+    }
+    return ids;
+}
+
+DefaultsChain::DefaultsChain(std::vector<DefaultsFile> files, std::span<const DesktopEntry> entries,
+                             MimeAliases aliases)
+    : files_(std::move(files)), aliases_(std::move(aliases)) {
     for (const DesktopEntry& entry : entries) installed_ids_.insert(entry.desktop_id);
 }
 
 DefaultsChain DefaultsChain::read(std::span<const DesktopEntry> entries) {
+    MimeAliases aliases = read_mime_aliases();
     std::vector<DefaultsFile> files;
     for (std::string& path : mimeapps_chain_paths()) {
         if (std::optional<std::string> text = read_whole_file(path)) {
-            files.push_back(parse_defaults_file(std::move(path), *text));
+            files.push_back(parse_defaults_file(std::move(path), *text, aliases));
         }
     }
-    return DefaultsChain(std::move(files), entries);
+    return DefaultsChain(std::move(files), entries, std::move(aliases));
 }
 
 std::optional<EffectiveDefault> DefaultsChain::lookup(std::string_view mime_type) const {
-    const std::string key(mime_type);
+    const std::string_view canonical = canonical_type(aliases_, mime_type);
     for (const DefaultsFile& file : files_) {
-        const auto found = file.defaults.find(key);
+        const auto found = file.defaults.find(canonical);
         if (found == file.defaults.end()) continue;
-        for (const std::string& id : found->second) {
-            if (is_installed_id(id)) return EffectiveDefault{id, file.path};
+        for (const DefaultsLine& line : found->second) {
+            for (const std::string& id : line.ids) {
+                if (!is_installed_id(id)) continue;
+                return EffectiveDefault{id, file.path,
+                                        line.key == mime_type ? std::string() : line.key};
+            }
         }
     }
     return std::nullopt;

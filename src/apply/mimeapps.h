@@ -1,5 +1,5 @@
 #pragma once
-// The MIME tables and the rewrite of the [Default Applications] section of mimeapps.list.
+// The rewrite of the [Default Applications] section of mimeapps.list.
 
 #include <optional>
 #include <span>
@@ -7,16 +7,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "apply/mime_aliases.h"
 #include "catalog/category.h"
+#include "catalog/mime_types.h"
 #include "paths/locked_update.h"
 
 namespace vorlen {
-
-// The category's MIME types in the order new lines are written; empty for the four categories
-// without associations.
-std::span<const std::string_view> mime_types(Category category);
-
-bool has_mime_types(Category category);
 
 // One association line: MIME_TYPE=DESKTOP_ID;
 struct MimePair {
@@ -24,12 +20,17 @@ struct MimePair {
     std::string desktop_id;
 };
 
-// The new text of mimeapps.list: the first [Default Applications] section gets the pairs, every
-// other line is kept. Works on bytes, so a file that is not valid UTF-8 keeps every byte of the
-// lines it does not replace.
-std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair> pairs);
+// The new text of mimeapps.list: the pairs' types leave every [Default Applications] section and
+// their lines go at the end of the first one (added last when there is none); every other line
+// is kept. A line of those sections whose key is another name of a pair's type (an alias of it,
+// or the type it is an alias of) stays in its place with the pair's desktop id, since the
+// desktop reads it as a line for the pair's type. Works on bytes, so a file that is not valid
+// UTF-8 keeps every byte of the lines it does not replace.
+std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair> pairs,
+                             const MimeAliases& aliases = {});
 
-// What writing the pairs into config_home()/mimeapps.list did.
+// What writing the pairs into config_home()/mimeapps.list, with the aliases of the shared MIME
+// database, did.
 struct MimeWriteResult {
     std::string path;          // the file that was (or would have been) written
     bool written = false;      // the text changed and was written

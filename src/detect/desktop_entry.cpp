@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "catalog/unicode.h"
+#include "detect/installed.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
 
@@ -128,6 +129,9 @@ struct ParsedView {
     bool is_application = false;
     std::optional<std::string_view> name;
     std::optional<std::string_view> exec;
+    std::optional<std::string_view> mime_types;
+    std::optional<std::string_view> try_exec;
+    bool hidden = false;
 };
 
 // Trims the start of a line; a line that starts outside ASCII is trimmed at both ends, which
@@ -175,12 +179,13 @@ ParsedView parse_view(std::string_view text) {
         if (!reading) continue;
 
         // The key starts where the trimmed line does, so only lines that start with a key in use
-        // need the split at "=": Type, Exec, and Name or Name[en] until a name is found. The
-        // many translated and other keys (Name[de], TryExec, Terminal...) are passed over here.
+        // need the split at "=": Type, TryExec, Exec, MimeType, Hidden, and Name or Name[en]
+        // until a name is found. The many translated and other keys (Name[de], Terminal...) are
+        // passed over here.
         bool may_be_used = false;
         switch (first) {
             case 'T':
-                may_be_used = may_hold_key(line, "Type");
+                may_be_used = may_hold_key(line, "Type") || may_hold_key(line, "TryExec");
                 break;
             case 'E':
                 may_be_used = may_hold_key(line, "Exec");
@@ -188,6 +193,12 @@ ParsedView parse_view(std::string_view text) {
             case 'N':
                 may_be_used =
                     !out.name && (may_hold_key(line, "Name") || may_hold_key(line, "Name[en]"));
+                break;
+            case 'M':
+                may_be_used = may_hold_key(line, "MimeType");
+                break;
+            case 'H':
+                may_be_used = may_hold_key(line, "Hidden");
                 break;
             default:
                 break;
@@ -204,6 +215,14 @@ ParsedView parse_view(std::string_view text) {
             if (!out.name) out.name = trim(value);
         } else if (key == "Exec") {
             out.exec = trim(value);
+        } else if (key == "MimeType") {
+            out.mime_types = trim(value);
+        } else if (key == "TryExec") {
+            out.try_exec = trim(value);
+        } else if (key == "Hidden") {
+            // As GLib reads a boolean: "true" or "1"; anything else is false.
+            const std::string_view flag = trim(value);
+            out.hidden = flag == "true" || flag == "1";
         }
     }
     return out;
@@ -341,11 +360,13 @@ struct ListedFolder {
     std::size_t end = 0;
 };
 
-// The file names added so far, for the rule that the first entry of a name wins. A slot holds
-// the index of an added entry plus one (zero is a free slot); the table has at least twice as
-// many slots as there can be entries, so it never fills and never grows, and linear probing
-// stays short. The names are the entries' own, which never move: the result is sized for every
-// listed file before the first one is added.
+// The file names taken so far, for the rule that the first entry of a name wins: those of the
+// added entries, and those of hidden entries, which hide their name without being added. A slot
+// holds the index of an added entry plus one, or, with the top bit set, the index of a hidden
+// name plus one (zero is a free slot); the table has at least twice as many slots as there can be
+// names, so it never fills and never grows, and linear probing stays short. The names are the
+// entries' own, which never move: the result is sized for every listed file before the first one
+// is added.
 class AddedNames {
   public:
     AddedNames(const std::vector<DesktopEntry>& entries, std::size_t most)
@@ -356,9 +377,7 @@ class AddedNames {
         const std::size_t mask = slots_.size() - 1;
         const std::size_t hash = std::hash<std::string_view>{}(name);
         std::size_t slot = hash & mask;
-        while (slots_[slot] != 0 && entries_[slots_[slot] - 1].desktop_id != name) {
-            slot = (slot + 1) & mask;
-        }
+        while (slots_[slot] != 0 && name_in(slots_[slot]) != name) slot = (slot + 1) & mask;
         return slot;
     }
     [[nodiscard]] bool holds(std::size_t slot) const { return slots_[slot] != 0; }
@@ -366,12 +385,26 @@ class AddedNames {
     void add(std::size_t slot, std::size_t index) {
         slots_[slot] = static_cast<std::uint32_t>(index + 1);
     }
+    // Records a name that no entry is added under, in the free slot that slot_of gave for it.
+    void hide(std::size_t slot, std::string name) {
+        hidden_.push_back(std::move(name));
+        slots_[slot] = kHiddenBit | static_cast<std::uint32_t>(hidden_.size());
+    }
 
   private:
+    static constexpr std::uint32_t kHiddenBit = std::uint32_t{1} << 31;
+
+    [[nodiscard]] std::string_view name_in(std::uint32_t value) const {
+        if ((value & kHiddenBit) != 0) return hidden_[(value & ~kHiddenBit) - 1];
+        return entries_[value - 1].desktop_id;
+    }
+
     const std::vector<DesktopEntry>& entries_;
-    // Four bytes a slot keep the table small; a listing of four billion files could not be held
+    // Four bytes a slot keep the table small; a listing of two billion files could not be held
     // in memory anyway.
     std::vector<std::uint32_t> slots_;
+    // A deque, so that the names stay where they are as it grows.
+    std::deque<std::string> hidden_;
 };
 
 }  // namespace
@@ -382,6 +415,9 @@ ParsedDesktopFile parse_desktop_file(std::string_view text) {
     out.is_application = view.is_application;
     if (view.name) out.name = std::string(*view.name);
     if (view.exec) out.exec = std::string(*view.exec);
+    if (view.mime_types) out.mime_types = std::string(*view.mime_types);
+    if (view.try_exec) out.try_exec = std::string(*view.try_exec);
+    out.hidden = view.hidden;
     return out;
 }
 
@@ -392,6 +428,26 @@ std::vector<std::string> split_exec_words(std::string_view exec) {
         return false;
     });
     return words;
+}
+
+bool exec_opens_files(std::string_view exec) {
+    for (std::size_t i = exec.find('%'); i != std::string_view::npos && i + 1 < exec.size();
+         i = exec.find('%', i + 2)) {
+        const char code = exec[i + 1];
+        if (code == 'f' || code == 'F' || code == 'u' || code == 'U') return true;
+    }
+    return false;
+}
+
+bool declares_mime_type(std::string_view mime_types, std::string_view type) {
+    if (type.empty()) return false;
+    while (!mime_types.empty()) {
+        const std::size_t semicolon = mime_types.find(';');
+        if (mime_types.substr(0, semicolon) == type) return true;
+        if (semicolon == std::string_view::npos) break;
+        mime_types.remove_prefix(semicolon + 1);
+    }
+    return false;
 }
 
 namespace {
@@ -491,12 +547,27 @@ std::vector<DesktopEntry> scan_desktop_entries() {
                                            buffer, kMaxSmallFileSize);
             if (!text || !is_valid_utf8(*text)) continue;
             const ParsedView parsed = parse_view(*text);
+            // The user deleted it, whatever its type: the name is taken, and no file of it in a
+            // later folder counts.
+            if (parsed.hidden) {
+                added.hide(slot, std::move(file.name));
+                continue;
+            }
             if (!parsed.is_application) continue;
+            // An entry whose TryExec program is missing cannot run: GLib refuses it, and opens a
+            // file of the same name in a later folder instead, so it takes no name.
+            if (parsed.try_exec && !parsed.try_exec->empty() && !is_on_path(*parsed.try_exec)) {
+                continue;
+            }
 
             DesktopEntry entry;
             entry.desktop_id = std::move(file.name);
             entry.name = parsed.name ? std::string(*parsed.name) : entry.desktop_id;
-            if (parsed.exec) entry.program = exec_program(*parsed.exec);
+            if (parsed.exec) {
+                entry.program = exec_program(*parsed.exec);
+                entry.opens_files = exec_opens_files(*parsed.exec);
+            }
+            if (parsed.mime_types) entry.mime_types = std::string(*parsed.mime_types);
             entries.push_back(std::move(entry));
             added.add(slot, entries.size() - 1);
         }

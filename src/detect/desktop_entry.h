@@ -13,15 +13,20 @@ struct DesktopEntry {
     std::string desktop_id;              // file name, ".desktop" included
     std::string name;                    // first Name or Name[en]; the file name when neither
     std::optional<std::string> program;  // what the Exec line starts
+    std::string mime_types{};            // the MimeType value as written: types ending in ";"
+    bool opens_files = false;            // the Exec line takes files or URLs (%f %F %u %U)
 
     bool operator==(const DesktopEntry&) const = default;
 };
 
 // What the parser takes from the [Desktop Entry] group of one file.
 struct ParsedDesktopFile {
-    bool is_application = false;      // the last Type line said "Application"
-    std::optional<std::string> name;  // the first Name or Name[en] value
-    std::optional<std::string> exec;  // the last Exec value
+    bool is_application = false;              // the last Type line said "Application"
+    std::optional<std::string> name;          // the first Name or Name[en] value
+    std::optional<std::string> exec;          // the last Exec value
+    std::optional<std::string> mime_types{};  // the last MimeType value
+    std::optional<std::string> try_exec{};    // the last TryExec value
+    bool hidden = false;                      // the last Hidden line said "true" (or "1")
 
     bool operator==(const ParsedDesktopFile&) const = default;
 };
@@ -34,8 +39,17 @@ struct ParsedDesktopFile {
 // The program an Exec value starts, past "env" and VAR=value words; none for sh and /bin/sh.
 [[nodiscard]] std::optional<std::string> exec_program(std::string_view exec);
 
+// Whether an Exec value takes files or URLs: a %f, %F, %u or %U field code ("%%" is a percent
+// sign, not a code).
+[[nodiscard]] bool exec_opens_files(std::string_view exec);
+
+// Whether a MimeType value (types separated by ";") declares the type, compared exactly.
+[[nodiscard]] bool declares_mime_type(std::string_view mime_types, std::string_view type);
+
 // The user's folder first, then the system's, in listing order; the first entry added under a
-// file name wins. Never fails: what cannot be read is left out.
+// file name wins. An entry whose TryExec program is not there is left out; a file that says
+// Hidden=true is left out and hides the files of its name in later folders, since the user
+// deleted it. Never fails: what cannot be read is left out.
 [[nodiscard]] std::vector<DesktopEntry> scan_desktop_entries();
 
 }  // namespace vorlen

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "catalog/mime_types.h"
 #include "catalog/unicode.h"
 #include "paths/paths.h"
 
@@ -87,27 +88,18 @@ std::optional<std::string_view> last_path_component(std::string_view path) {
     return std::nullopt;
 }
 
-const DesktopEntry* find_desktop_entry(std::string_view id, std::span<const DesktopEntry> entries) {
-    for (const DesktopEntry& entry : entries) {
-        if (!entry.program) continue;
-        const std::string_view program = *entry.program;
-        if (program == id) return &entry;
-        if (!may_end_in(program, id)) continue;
-        if (last_component_is(last_path_component(program), id)) return &entry;
-    }
-    return nullptr;
+bool runs_program(const DesktopEntry& entry, std::string_view id) {
+    if (!entry.program) return false;
+    const std::string_view program = *entry.program;
+    if (program == id) return true;
+    return may_end_in(program, id) && last_component_is(last_path_component(program), id);
 }
 
-const DesktopEntry* find_program_entry(std::string_view id, std::span<const DesktopEntry> entries) {
-    const DesktopEntry* first = find_desktop_entry(id, entries);
-    if (first == nullptr) return nullptr;
-    const std::string named = std::string(id) + ".desktop";
-    if (first->desktop_id == named) return first;
-    // The named entry can only come later in scan order.
-    const std::size_t from = static_cast<std::size_t>(first - entries.data()) + 1;
-    const DesktopEntry* same = find_entry_by_desktop_id(named, entries.subspan(from));
-    if (same != nullptr && find_desktop_entry(id, std::span(same, 1)) != nullptr) return same;
-    return first;
+const DesktopEntry* find_desktop_entry(std::string_view id, std::span<const DesktopEntry> entries) {
+    for (const DesktopEntry& entry : entries) {
+        if (runs_program(entry, id)) return &entry;
+    }
+    return nullptr;
 }
 
 const DesktopEntry* find_entry_by_desktop_id(std::string_view desktop_id,
@@ -120,11 +112,13 @@ const DesktopEntry* find_entry_by_desktop_id(std::string_view desktop_id,
 
 namespace {
 
-// For every catalogue entry, the first desktop entry in scan order that starts it, in one pass
-// over the entries for all of them. A program starts an id when it is the id, or when its last
-// path component is: both are looked up among the ids, sorted once, so an entry costs two
-// binary searches however many ids there are.
+// For every catalogue entry, the entry of its program (program_entry.h), in one pass over the
+// entries for all of them. A program starts an id when it is the id, or when its last path
+// component is: both are looked up among the ids, sorted once, so an entry costs two binary
+// searches however many ids there are. Most programs are run by one entry; the rule compares
+// entries only for those run by several.
 std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEntry* const> items,
+                                                      std::span<const EntryRule> rules,
                                                       std::span<const DesktopEntry> entries) {
     // Ordered by length first: most comparisons are then settled without looking at the bytes.
     auto before = [](std::string_view a, std::string_view b) {
@@ -138,19 +132,20 @@ std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEnt
     });
 
     std::vector<const DesktopEntry*> found(items.size(), nullptr);
-    std::size_t missing = items.size();
     auto mark = [&](std::string_view id, const DesktopEntry& entry) {
         auto it = std::lower_bound(
             ids.begin(), ids.end(), id,
             [&](const auto& pair, std::string_view value) { return before(pair.first, value); });
         for (; it != ids.end() && it->first == id; ++it) {
-            if (found[it->second] != nullptr) continue;
-            found[it->second] = &entry;
-            --missing;
+            const DesktopEntry*& best = found[it->second];
+            // The same entry may be marked twice, by its program and by its last component.
+            if (best == &entry) continue;
+            if (best == nullptr || prefers_entry(entry, *best, rules[it->second], entries)) {
+                best = &entry;
+            }
         }
     };
     for (const DesktopEntry& entry : entries) {
-        if (missing == 0) break;
         if (!entry.program) continue;
         const std::string_view program = *entry.program;
         mark(program, entry);
@@ -189,23 +184,33 @@ std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const>
 
 }  // namespace
 
-std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries) {
+std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries,
+                                         const TypeDefaults* user_defaults) {
     std::vector<const CatalogEntry*> items;
-    for (const CatalogEntry& item : catalog_entries(category)) items.push_back(&item);
-    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, entries);
+    std::vector<EntryRule> rules;
+    for (const CatalogEntry& item : catalog_entries(category)) {
+        items.push_back(&item);
+        rules.push_back({item.id, association_types(category), item.desktop_id, user_defaults});
+    }
+    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
     return installed_options(items, found);
 }
 
 std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
-    std::span<const DesktopEntry> entries) {
+    std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults) {
     std::vector<const CatalogEntry*> items;
+    std::vector<EntryRule> rules;
     std::array<std::size_t, kCategoryCount + 1> first{};
     for (std::size_t c = 0; c < kCategoryCount; ++c) {
         first[c] = items.size();
-        for (const CatalogEntry& item : catalog_entries(kAllCategories[c])) items.push_back(&item);
+        for (const CatalogEntry& item : catalog_entries(kAllCategories[c])) {
+            items.push_back(&item);
+            rules.push_back(
+                {item.id, association_types(kAllCategories[c]), item.desktop_id, user_defaults});
+        }
     }
     first[kCategoryCount] = items.size();
-    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, entries);
+    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
 
     std::array<std::vector<InstalledApp>, kCategoryCount> result;
     for (std::size_t c = 0; c < kCategoryCount; ++c) {

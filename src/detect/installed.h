@@ -10,6 +10,7 @@
 
 #include "catalog/category.h"
 #include "detect/desktop_entry.h"
+#include "detect/program_entry.h"
 
 namespace vorlen {
 
@@ -31,27 +32,29 @@ struct InstalledApp {
 // when the path ends in ".." or has no such piece.
 [[nodiscard]] std::optional<std::string_view> last_path_component(std::string_view path);
 
-// The first entry in scan order whose program is the id or ends in the id as its last component.
-[[nodiscard]] const DesktopEntry* find_desktop_entry(std::string_view id,
-                                                     std::span<const DesktopEntry> entries);
+// Whether the entry runs the program: its program is the id, or ends in the id as its last
+// component.
+[[nodiscard]] bool runs_program(const DesktopEntry& entry, std::string_view id);
 
-// Among the entries that run the program (as find_desktop_entry matches them), the one named
-// after it ("kitty.desktop" rather than "kitty-open.desktop"), else the first in scan order.
-[[nodiscard]] const DesktopEntry* find_program_entry(std::string_view id,
+// The first entry in scan order that runs the program.
+[[nodiscard]] const DesktopEntry* find_desktop_entry(std::string_view id,
                                                      std::span<const DesktopEntry> entries);
 
 // The scanned entry of exactly that desktop id, or null.
 [[nodiscard]] const DesktopEntry* find_entry_by_desktop_id(std::string_view desktop_id,
                                                            std::span<const DesktopEntry> entries);
 
-// The installed catalogue programs of a category, sorted by name byte for byte (stable).
+// The installed catalogue programs of a category, sorted by name byte for byte (stable). The
+// name and desktop id of each come from the entry of the program (program_entry.h), which the
+// user's own associations help choose when they were read.
 [[nodiscard]] std::vector<InstalledApp> installed_apps(Category category,
-                                                       std::span<const DesktopEntry> entries);
+                                                       std::span<const DesktopEntry> entries,
+                                                       const TypeDefaults* user_defaults = nullptr);
 
 // installed_apps for every category, in the order of kAllCategories, with one pass over the
 // entries for all of them.
 [[nodiscard]] std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
-    std::span<const DesktopEntry> entries);
+    std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults = nullptr);
 
 // Whether any program of that text is installed: on PATH, or started by a desktop entry.
 [[nodiscard]] bool is_installed(std::string_view program, std::span<const DesktopEntry> entries);

@@ -54,8 +54,9 @@ std::string join_keys(std::span<const std::string_view> keys) {
 }
 
 std::vector<OptionRow> build_options(Category category, std::span<const DesktopEntry> entries,
-                                     bool show_all) {
-    const std::vector<InstalledApp> installed = installed_apps(category, entries);
+                                     bool show_all, const TypeDefaults& user_defaults) {
+    // The user's own associations pick among several entries of one program, as Apply does.
+    const std::vector<InstalledApp> installed = installed_apps(category, entries, &user_defaults);
     const std::string_view builtin = builtin_default(category);
     auto is_installed_id = [&](std::string_view id) {
         for (const InstalledApp& app : installed) {
@@ -124,13 +125,14 @@ SelectorApp SelectorApp::create(ThemeState theme) {
 
 void SelectorApp::rebuild() {
     entries = scan_desktop_entries();
+    const TypeDefaults user_defaults = read_own_defaults();
     for (Category category : kAllCategories) {
         const std::size_t i = category_index(category);
         // Picks that were never applied are dropped; saved choices are untouched.
         std::string effective = saved.effective(category);
         pending[i] = effective;
         applied[i] = std::move(effective);
-        options[i] = build_options(category, entries, show_all);
+        options[i] = build_options(category, entries, show_all, user_defaults);
     }
 }
 

@@ -118,12 +118,23 @@ bool check_terminal(const AppState& state, std::span<const DesktopEntry> entries
     return false;
 }
 
+// Whether applying the category's choice writes associations: always for the seven MIME
+// categories; for the file manager when the entry of its program declares folders.
+bool has_associations(Category category, const AppState& state,
+                      std::span<const DesktopEntry> entries, const TypeDefaults& user_defaults) {
+    if (has_mime_types(category)) return true;
+    if (category != Category::file_manager) return false;
+    const std::optional<std::string> desktop_id =
+        resolve_desktop_id(category, state.effective(category), entries, &user_defaults);
+    return desktop_id && !written_types(category, *desktop_id, entries).empty();
+}
+
 // One line for a category; true when the desktop agrees with the choice.
 bool check_category(Category category, const AppState& state,
                     std::span<const DesktopEntry> entries, const DefaultsChain& chain,
-                    std::ostream& out) {
+                    const TypeDefaults& user_defaults, std::ostream& out) {
     const std::string key(category_key(category));
-    if (!has_mime_types(category)) {
+    if (!has_associations(category, state, entries, user_defaults)) {
         out << kNeutral << ' ' << key << ": " << state.effective(category) << ": "
             << localized(kNoAssociations) << '\n';
         return true;
@@ -135,7 +146,10 @@ bool check_category(Category category, const AppState& state,
         out << kNeutral << ' ' << key << ": " << localized(kNoChoice) << '\n';
         return true;
     }
-    const std::optional<std::string> desktop_id = resolve_desktop_id(category, choice, entries);
+    // A saved program that several entries run is expected under the one the user's own
+    // mimeapps.list already names, as `set` wrote a desktop id that the user typed.
+    const std::optional<std::string> desktop_id =
+        resolve_desktop_id(category, choice, entries, &user_defaults);
     if (!desktop_id) {
         out << kDisagrees << ' ' << key << ": " << choice << kArrow << "?: "
             << localized(kNoDesktopId) << '\n';
@@ -151,7 +165,7 @@ bool check_category(Category category, const AppState& state,
             const bool own = overrule.path == own_mimeapps_path();
             problems.push_back(std::string(localized(kOpens)) + overrule.desktop_id +
                                std::string(localized(kFor)) +
-                               types_text(overrule.first_type, overrule.count) + " (" +
+                               overrule_types_text(overrule) + " (" +
                                overrule.path + "): " +
                                std::string(localized(own ? kNotApplied : kAnotherFileWins)));
         }
@@ -190,21 +204,25 @@ int cmd_check(std::span<const std::string> words, std::ostream& out, std::ostrea
         }
         categories.push_back(*category);
     } else {
-        for (Category category : kAllCategories) {
-            if (has_mime_types(category) || category == Category::terminal) {
-                categories.push_back(category);
-            }
-        }
+        for (Category category : kAllCategories) categories.push_back(category);
     }
 
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const AppState state = AppState::load();
     const DefaultsChain chain = DefaultsChain::read(entries);
+    const TypeDefaults user_defaults = read_own_defaults();
     bool all_agree = true;
     for (Category category : categories) {
-        const bool agrees = category == Category::terminal
-                                ? check_terminal(state, entries, out)
-                                : check_category(category, state, entries, chain, out);
+        // Without a category word: the terminal, and the categories whose choice writes
+        // associations.
+        if (words.empty() && category != Category::terminal &&
+            !has_associations(category, state, entries, user_defaults)) {
+            continue;
+        }
+        const bool agrees =
+            category == Category::terminal
+                ? check_terminal(state, entries, out)
+                : check_category(category, state, entries, chain, user_defaults, out);
         all_agree = agrees && all_agree;
     }
     return all_agree ? 0 : 1;

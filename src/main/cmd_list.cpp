@@ -1,14 +1,17 @@
 // list: the installed programs of one or all categories, the current choice marked.
 
 #include <array>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include "apply/apply.h"
 #include "catalog/category.h"
 #include "catalog/lang.h"
 #include "catalog/messages.h"
 #include "detect/desktop_entry.h"
 #include "detect/installed.h"
+#include "detect/program_entry.h"
 #include "main/cli.h"
 #include "main/commands.h"
 #include "state/app_state.h"
@@ -38,12 +41,34 @@ void write_option(std::ostream& out, const InstalledApp& app, std::string_view e
 // The installed options of the chosen categories, by category index. Every category at once
 // goes through the entries once, not once per category.
 std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of(
-    std::span<const Category> chosen, std::span<const DesktopEntry> entries) {
-    if (chosen.size() == kCategoryCount) return installed_apps_of_all(entries);
+    std::span<const Category> chosen, std::span<const DesktopEntry> entries,
+    const TypeDefaults* user_defaults = nullptr) {
+    if (chosen.size() == kCategoryCount) return installed_apps_of_all(entries, user_defaults);
     std::array<std::vector<InstalledApp>, kCategoryCount> all;
     for (Category category : chosen)
-        all[category_index(category)] = installed_apps(category, entries);
+        all[category_index(category)] = installed_apps(category, entries, user_defaults);
     return all;
+}
+
+// A saved program that is none of the category's catalogue entries (`set` saves the program of
+// a desktop id the user typed, such as firefox-esr), as an option built from the entry of the
+// program; nothing when it is a catalogue entry or is not installed.
+std::optional<InstalledApp> saved_program_option(Category category, std::string_view saved,
+                                                 std::span<const DesktopEntry> entries,
+                                                 const TypeDefaults& user_defaults) {
+    if (saved.empty() || find_catalog_entry(category, saved) != nullptr) return std::nullopt;
+    InstalledApp app;
+    app.id = std::string(saved);
+    if (const DesktopEntry* entry =
+            program_entry(entries, entry_rule(category, saved, &user_defaults))) {
+        app.name = entry->name;
+        app.desktop_id = entry->desktop_id;
+    } else if (is_on_path(saved)) {
+        app.name = app.id;
+    } else {
+        return std::nullopt;
+    }
+    return app;
 }
 
 // The category named by the first word, or every category without one; nothing (after the
@@ -89,17 +114,22 @@ int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream
 
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const AppState state = AppState::load();
-    const auto all = installed_apps_of(chosen, entries);
+    // The user's own associations pick among several entries of one program, as `check` does.
+    const TypeDefaults user_defaults = read_own_defaults();
+    const auto all = installed_apps_of(chosen, entries, &user_defaults);
     for (Category category : chosen) {
         const std::string effective = state.effective(category);
         const std::vector<InstalledApp>& apps = all[category_index(category)];
+        const std::optional<InstalledApp> saved =
+            saved_program_option(category, effective, entries, user_defaults);
         out << '[' << category_key(category) << " ("
             << localized(effective.empty() ? msg::list_no_default : msg::list_current) << ")]\n";
-        if (apps.empty()) {
+        if (apps.empty() && !saved) {
             out << "  (" << localized(msg::none_detected) << ")\n";
             continue;
         }
         for (const InstalledApp& app : apps) write_option(out, app, effective);
+        if (saved) write_option(out, *saved, effective);
         out << '\n';
     }
     return 0;

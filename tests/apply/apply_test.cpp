@@ -5,14 +5,17 @@
 
 #include <vector>
 
+#include "detect/debian_entries.h"
 #include "standins.h"
 
 namespace vorlen {
 namespace {
 
+using testing::entry_of;
 using testing::read_file;
 using testing::StandInRun;
 using testing::StandIns;
+namespace shipped = testing::shipped;
 
 constexpr const char* k_null_streams = "/dev/null /dev/null /dev/null";
 
@@ -105,7 +108,7 @@ TEST(ResolveDesktopId, FallsBackToTheFirstCatalogueDesktopIdOfThatId) {
     EXPECT_EQ(resolve_desktop_id(Category::pdf_viewer, "vlc", {}), "org.videolan.VLC.desktop");
 }
 
-TEST(ResolveDesktopId, FindsNoneForProgramsTheCatalogueDoesNotKnowByExactlyThatId) {
+TEST(ResolveDesktopId, FindsNoneWhenNoEntryRunsTheProgramAndTheCatalogueHasNoId) {
     const std::vector<DesktopEntry> entries = {
         entry("myeditor.desktop", "/opt/bin/myeditor"),
         entry("kitty.desktop", "kitty"),
@@ -115,11 +118,10 @@ TEST(ResolveDesktopId, FindsNoneForProgramsTheCatalogueDoesNotKnowByExactlyThatI
         Category category;
         const char* app;
     } cases[] = {
-        {Category::text_editor, "myeditor"},  // a desktop entry runs it, but unknown
-        {Category::browser, "Kitty"},         // not byte for byte the catalogue id
-        {Category::browser, " kitty"},        //
-        {Category::file_manager, "Yazi"},     // the name finds the entry, it has no id
-        {Category::terminal_editor, "nvim"},  // no desktop id anywhere
+        {Category::text_editor, "othereditor"},  // unknown, and no entry runs it
+        {Category::browser, "Kitty"},            // programs compare byte for byte
+        {Category::browser, " kitty"},           //
+        {Category::terminal_editor, "nvim"},     // no desktop id anywhere
         {Category::text_editor, "gnome-text-editor"},
         {Category::browser, ""},
     };
@@ -127,6 +129,55 @@ TEST(ResolveDesktopId, FindsNoneForProgramsTheCatalogueDoesNotKnowByExactlyThatI
         SCOPED_TRACE(c.app);
         EXPECT_EQ(resolve_desktop_id(c.category, c.app, entries), std::nullopt);
     }
+}
+
+// A program that the category's catalogue does not list, as `set` saves the program of a desktop
+// id the user typed (firefox-esr.desktop), is found again through the entry that runs it; a text
+// that names a catalogue entry by its display name stands for that entry's program.
+TEST(ResolveDesktopId, AProgramOutsideTheCatalogueTakesTheEntryThatRunsIt) {
+    const std::vector<DesktopEntry> entries = {
+        entry("firefox-esr.desktop", "/usr/lib/firefox-esr/firefox-esr"),
+        entry("myeditor.desktop", "/opt/bin/myeditor"),
+        entry("yazi.desktop", "yazi"),
+    };
+    EXPECT_EQ(resolve_desktop_id(Category::browser, "firefox-esr", entries), "firefox-esr.desktop");
+    EXPECT_EQ(resolve_desktop_id(Category::text_editor, "myeditor", entries), "myeditor.desktop");
+    EXPECT_EQ(resolve_desktop_id(Category::file_manager, "Yazi", entries), "yazi.desktop");
+}
+
+// The catalogue gives gedit gnome-text-editor's desktop id: that file is written for gedit only
+// when it runs gedit, never because it exists.
+TEST(ResolveDesktopId, KeepsTheCataloguesIdOnlyWhenThatEntryRunsTheProgram) {
+    const std::vector<DesktopEntry> both = {entry_of(shipped::gnome_text_editor),
+                                            entry_of(shipped::gedit)};
+    EXPECT_EQ(resolve_desktop_id(Category::text_editor, "gedit", both), "org.gnome.gedit.desktop");
+    EXPECT_EQ(resolve_desktop_id(Category::text_editor, "GNOME Text Editor", both),
+              "org.gnome.gedit.desktop");
+    EXPECT_EQ(resolve_desktop_id(Category::text_editor, "gnome-text-editor", both),
+              "org.gnome.TextEditor.desktop");
+    const std::vector<DesktopEntry> other_only = {entry_of(shipped::gnome_text_editor)};
+    EXPECT_EQ(resolve_desktop_id(Category::text_editor, "gedit", other_only), std::nullopt);
+    // Debian's mousepad, its settings entry listed first.
+    const std::vector<DesktopEntry> mousepad = {entry_of(shipped::mousepad_settings),
+                                                entry_of(shipped::mousepad)};
+    EXPECT_EQ(resolve_desktop_id(Category::text_editor, "mousepad", mousepad),
+              "org.xfce.mousepad.desktop");
+}
+
+// Two entries run VLC: the one the user's own mimeapps.list names (`set` wrote the desktop id the
+// user typed) is the one expected, for as long as the file names it.
+TEST(ResolveDesktopId, PrefersTheEntryTheUsersOwnAssociationsName) {
+    const std::vector<DesktopEntry> entries = {entry_of(shipped::vlc),
+                                               entry_of(shipped::vlc_flatpak)};
+    EXPECT_EQ(resolve_desktop_id(Category::video_player, "vlc", entries),
+              "org.videolan.VLC.desktop");
+    TypeDefaults user;
+    for (std::string_view type : mime_types(Category::video_player)) {
+        user[std::string(type)] = {"vlc.desktop"};
+    }
+    EXPECT_EQ(resolve_desktop_id(Category::video_player, "vlc", entries, &user), "vlc.desktop");
+    EXPECT_EQ(resolve_desktop_id(Category::audio_player, "vlc", entries, &user),
+              "org.videolan.VLC.desktop");
 }
 
 class ApplyDefault : public ::testing::Test {
@@ -158,7 +209,7 @@ TEST_F(ApplyDefault, FailsWithoutADesktopIdBeforeAnythingHappens) {
          "cannot apply browser: no .desktop id known for ' Netscape '"},
         {Category::archive, "nvim", "cannot apply archive: no .desktop id known for 'nvim'"},
     };
-    const std::vector<DesktopEntry> entries = {entry("myeditor.desktop", "myeditor")};
+    const std::vector<DesktopEntry> entries = {entry("othereditor.desktop", "othereditor")};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.app);
         ApplyResult result = apply_default(c.category, c.app, entries);

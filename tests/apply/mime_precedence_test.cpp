@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "apply/mime_aliases.h"
 #include "apply/real_clients.h"
 
 namespace vorlen::testing {
@@ -116,7 +117,7 @@ TEST_F(MimePrecedence, ResolverCheckGioAndXdgMimeAgree) {
         EXPECT_EQ(xdg_mime_default(type), c.opened);
         const std::optional<EffectiveDefault> ours = resolve(type);
         ASSERT_TRUE(ours.has_value());
-        EXPECT_EQ(*ours, (EffectiveDefault{c.opened, temp_.file(c.decided)}));
+        EXPECT_EQ(*ours, (EffectiveDefault{c.opened, temp_.file(c.decided), ""}));
 
         // check agrees: the line of a browser choice of firefox.
         const ProcessResult checked = run({VORLEN_BINARY, "check", "browser"});
@@ -144,6 +145,132 @@ TEST_F(MimePrecedence, NoFileNamingAnInstalledProgramIsNoDefault) {
     EXPECT_EQ(resolve("image/png"), std::nullopt);
 }
 
+// A key of a [Default Applications] section that is an alias of a type, as GLib reads it: every
+// key that names the type (by its name or an alias) gives its ids in the order of the key's first
+// line in the file, a later line of the same key replacing the ids in that place; the files keep
+// their order of precedence. xdg-mime reads only the line of the exact type asked for, so where
+// the two disagree about an alias gio is the judge, and xdg-mime's answer is recorded to show
+// the difference is its own. The programs declare none of the types asked for, so that neither
+// tool falls back on the programs that declare a type.
+struct AliasCase {
+    std::string name;
+    std::string desktops;  // XDG_CURRENT_DESKTOP
+    std::vector<File> files;
+    std::string type;      // the type asked for
+    std::string opened;    // the desktop id opened
+    std::string decided;   // the file that decides, relative to the temporary folder
+    std::string key;       // the deciding key when it is another name of the type
+    std::string xdg_mime;  // what xdg-mime answers
+    bool real_aliases = true;  // the shared MIME database's aliases in the system data folder
+};
+
+TEST_F(MimePrecedence, AliasKeysCountForTheirTypeAsGioReadsThem) {
+    const std::optional<std::string> real_aliases = read_file("/usr/share/mime/aliases");
+    ASSERT_TRUE(real_aliases.has_value()) << "the shared MIME database is not installed";
+    for (const char* name : {"vlc", "audacious"}) {
+        program(name);
+        temp_.write("data/applications/" + std::string(name) + ".desktop",
+                    "[Desktop Entry]\nType=Application\nName=" + std::string(name) +
+                        "\nExec=" + name + " %U\nMimeType=audio/flac;\n");
+    }
+    const auto defaults = [](const std::string& lines) {
+        return "[Default Applications]\n" + lines;
+    };
+    const std::vector<AliasCase> cases = {
+        {"an alias line before the type's line wins", "",
+         {{"config/mimeapps.list",
+           defaults("audio/mp3=vlc.desktop;\naudio/mpeg=audacious.desktop;\n")}},
+         "audio/mpeg", "vlc.desktop", "config/mimeapps.list", "audio/mp3", "audacious.desktop"},
+        {"the type's line before an alias line wins", "",
+         {{"config/mimeapps.list",
+           defaults("audio/mpeg=audacious.desktop;\naudio/mp3=vlc.desktop;\n")}},
+         "audio/mpeg", "audacious.desktop", "config/mimeapps.list", "", "audacious.desktop"},
+        {"asked by its alias, the type's line decides", "",
+         {{"config/mimeapps.list", defaults("audio/mpeg=audacious.desktop;\n")}},
+         "audio/mp3", "audacious.desktop", "config/mimeapps.list", "audio/mpeg", ""},
+        {"another alias of the same type", "",
+         {{"config/mimeapps.list",
+           defaults("audio/x-mp3=vlc.desktop;\naudio/mp3=audacious.desktop;\n")}},
+         "audio/mp3", "vlc.desktop", "config/mimeapps.list", "audio/x-mp3", "audacious.desktop"},
+        {"a key's later line keeps the place of its first", "",
+         {{"config/mimeapps.list",
+           defaults("audio/mp3=gone.desktop;\naudio/mpeg=vlc.desktop;\n"
+                    "audio/mp3=audacious.desktop;\n")}},
+         "audio/mpeg", "audacious.desktop", "config/mimeapps.list", "audio/mp3", "vlc.desktop"},
+        {"an alias line of dead ids passes to the next line", "",
+         {{"config/mimeapps.list",
+           defaults("audio/mp3=gone.desktop;\naudio/mpeg=vlc.desktop;\n")}},
+         "audio/mpeg", "vlc.desktop", "config/mimeapps.list", "", "vlc.desktop"},
+        {"the ids of an alias line are tried in order", "",
+         {{"config/mimeapps.list",
+           defaults("audio/mp3=gone.desktop;vlc.desktop;\naudio/mpeg=audacious.desktop;\n")}},
+         "audio/mpeg", "vlc.desktop", "config/mimeapps.list", "audio/mp3", "audacious.desktop"},
+        {"an alias in a later section of the same name", "",
+         {{"config/mimeapps.list",
+           defaults("audio/mpeg=gone.desktop;\n[Added Associations]\naudio/mpeg=vlc.desktop;\n"
+                    "[Default Applications]\naudio/mp3=audacious.desktop;\n")}},
+         "audio/mpeg", "audacious.desktop", "config/mimeapps.list", "audio/mp3", ""},
+        {"an alias in an earlier file beats the type in a later one", "",
+         {{"config/mimeapps.list", defaults("audio/mp3=vlc.desktop;\n")},
+          {"etc-xdg/mimeapps.list", defaults("audio/mpeg=audacious.desktop;\n")}},
+         "audio/mpeg", "vlc.desktop", "config/mimeapps.list", "audio/mp3", "audacious.desktop"},
+        {"an alias in a later file does not beat the type in an earlier one", "",
+         {{"config/mimeapps.list", defaults("audio/mpeg=audacious.desktop;\n")},
+          {"etc-xdg/mimeapps.list", defaults("audio/mp3=vlc.desktop;\n")}},
+         "audio/mpeg", "audacious.desktop", "config/mimeapps.list", "", "audacious.desktop"},
+        {"an alias in a desktop's file beats the type in mimeapps.list", "Hyprland",
+         {{"config/mimeapps.list", defaults("audio/mpeg=audacious.desktop;\n")},
+          {"config/hyprland-mimeapps.list", defaults("audio/mp3=vlc.desktop;\n")}},
+         "audio/mpeg", "vlc.desktop", "config/hyprland-mimeapps.list", "audio/mp3",
+         "audacious.desktop"},
+        {"a dead alias in a desktop's file passes to an alias in mimeapps.list", "Hyprland",
+         {{"config/mimeapps.list", defaults("audio/mp3=audacious.desktop;\n")},
+          {"config/hyprland-mimeapps.list", defaults("audio/x-mp3=gone.desktop;\n")}},
+         "audio/mpeg", "audacious.desktop", "config/mimeapps.list", "audio/mp3", ""},
+        {"an alias in the user's data folder beats the type in the system's", "",
+         {{"data/applications/mimeapps.list", defaults("audio/mp3=vlc.desktop;\n")},
+          {"system-data/applications/mimeapps.list", defaults("audio/mpeg=audacious.desktop;\n")}},
+         "audio/mpeg", "vlc.desktop", "data/applications/mimeapps.list", "audio/mp3",
+         "audacious.desktop"},
+        {"an alias of the user's data folder's database", "",
+         {{"data/mime/aliases", "audio/x-vorlen audio/mpeg\n"},
+          {"config/mimeapps.list",
+           defaults("audio/x-vorlen=vlc.desktop;\naudio/mpeg=audacious.desktop;\n")}},
+         "audio/mpeg", "vlc.desktop", "config/mimeapps.list", "audio/x-vorlen",
+         "audacious.desktop"},
+        {"the user's data folder's database comes before the system's", "",
+         {{"data/mime/aliases", "audio/mp3 audio/ogg\n"},
+          {"config/mimeapps.list",
+           defaults("audio/mp3=vlc.desktop;\naudio/mpeg=audacious.desktop;\n")}},
+         "audio/ogg", "vlc.desktop", "config/mimeapps.list", "audio/mp3", ""},
+        {"the user's data folder's alias leaves the system's type", "",
+         {{"data/mime/aliases", "audio/mp3 audio/ogg\n"},
+          {"config/mimeapps.list",
+           defaults("audio/mp3=vlc.desktop;\naudio/mpeg=audacious.desktop;\n")}},
+         "audio/mpeg", "audacious.desktop", "config/mimeapps.list", "", "audacious.desktop"},
+        {"without a database an alias is a type of its own", "",
+         {{"config/mimeapps.list",
+           defaults("audio/mp3=vlc.desktop;\naudio/mpeg=audacious.desktop;\n")}},
+         "audio/mpeg", "audacious.desktop", "config/mimeapps.list", "", "audacious.desktop",
+         false},
+    };
+    for (const AliasCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* path : {"config/mimeapps.list", "config/hyprland-mimeapps.list",
+                                 "etc-xdg", "data/mime", "data/applications/mimeapps.list",
+                                 "system-data"}) {
+            std::filesystem::remove_all(temp_.file(path));
+        }
+        if (c.real_aliases) temp_.write("system-data/mime/aliases", *real_aliases);
+        for (const File& file : c.files) temp_.write(file.relpath, file.text);
+        current_desktop_ = c.desktops;
+
+        EXPECT_EQ(gio_default(c.type), c.opened);
+        EXPECT_EQ(xdg_mime_default(c.type), c.xdg_mime);
+        EXPECT_EQ(resolve(c.type), (EffectiveDefault{c.opened, temp_.file(c.decided), c.key}));
+    }
+}
+
 TEST(ParseDefaultsFile, ReadsTheDefaultApplicationsLines) {
     const DefaultsFile file = parse_defaults_file(
         "/x/mimeapps.list",
@@ -158,11 +285,51 @@ TEST(ParseDefaultsFile, ReadsTheDefaultApplicationsLines) {
         "video/mp4=c.desktop\n"
         "text/html=later.desktop;\n");
     EXPECT_EQ(file.path, "/x/mimeapps.list");
+    EXPECT_EQ(file.defaults, (DefaultsFile::Defaults{
+                                 {"text/html", {{"text/html", {"later.desktop"}}}},
+                                 {"video/mp4", {{"video/mp4", {"c.desktop"}}}},
+                             }));
+}
+
+TEST(ParseDefaultsFile, GathersTheKeysOfATypeInTheOrderOfTheirFirstLines) {
+    const MimeAliases aliases = parse_mime_aliases(
+        "audio/mp3 audio/mpeg\naudio/x-mp3 audio/mpeg\napplication/x-zip-compressed "
+        "application/zip\n");
+    const std::string text =
+        "[Default Applications]\n"
+        "audio/mp3=a.desktop;\n"
+        "audio/mpeg=b.desktop;gone.desktop;\n"
+        "application/zip=z.desktop;\n"
+        "[Added Associations]\n"
+        "audio/x-mp3=added.desktop;\n"
+        "[Default Applications]\n"
+        "audio/x-mp3=c.desktop;\n"
+        "audio/mp3=d.desktop;\n"
+        "application/x-zip-compressed=\n";
+    const DefaultsFile file = parse_defaults_file("/x/mimeapps.list", text, aliases);
     EXPECT_EQ(file.defaults,
-              (std::unordered_map<std::string, std::vector<std::string>>{
-                  {"text/html", {"later.desktop"}},
-                  {"video/mp4", {"c.desktop"}},
+              (DefaultsFile::Defaults{
+                  {"audio/mpeg",
+                   {{"audio/mp3", {"d.desktop"}},
+                    {"audio/mpeg", {"b.desktop", "gone.desktop"}},
+                    {"audio/x-mp3", {"c.desktop"}}}},
+                  {"application/zip",
+                   {{"application/zip", {"z.desktop"}}, {"application/x-zip-compressed", {}}}},
               }));
+    const std::vector<std::string_view> mpeg = {"d.desktop", "b.desktop", "gone.desktop",
+                                                "c.desktop"};
+    EXPECT_EQ(file_defaults(file, "audio/mpeg", aliases), mpeg);
+    EXPECT_EQ(file_defaults(file, "audio/x-mp3", aliases), mpeg);
+    EXPECT_EQ(file_defaults(file, "application/x-zip-compressed", aliases),
+              std::vector<std::string_view>{"z.desktop"});
+    EXPECT_EQ(file_defaults(file, "audio/ogg", aliases), std::vector<std::string_view>{});
+
+    // Without the aliases every key is a type of its own.
+    const DefaultsFile plain = parse_defaults_file("/x/mimeapps.list", text);
+    EXPECT_EQ(plain.defaults.size(), 5u);
+    EXPECT_EQ(file_defaults(plain, "audio/mpeg", {}),
+              (std::vector<std::string_view>{"b.desktop", "gone.desktop"}));
+    EXPECT_EQ(file_defaults(plain, "audio/mp3", {}), std::vector<std::string_view>{"d.desktop"});
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(MimeTables, HoldTheTypesOfTheSevenFileCategories) {
     }
 }
 
-TEST(RewriteMimeapps, EditsOnlyTheFirstDefaultApplicationsSection) {
+TEST(RewriteMimeapps, WritesIntoTheFirstDefaultApplicationsSection) {
     const struct {
         const char* name;
         std::string old_text;
@@ -105,15 +105,28 @@ TEST(RewriteMimeapps, EditsOnlyTheFirstDefaultApplicationsSection) {
          with_firefox("[Default Applications]\n")},
         {"header case matters", "[default applications]\ntext/html=x;\n",
          with_firefox("[default applications]\ntext/html=x;\n[Default Applications]\n")},
-        {"second section untouched",
+        {"a later section of the same name loses the types and keeps the rest",
          "[Default Applications]\ntext/html=a.desktop;\n[Other]\nx=y\n"
-         "[Default Applications]\ntext/html=b.desktop;\n",
+         "[Default Applications]\r\ntext/html=b.desktop;\r\n# mine\nimage/png=feh.desktop;\n"
+         " x-scheme-handler/http =b.desktop;\n\n",
          with_firefox("[Default Applications]\n",
-                      "[Other]\nx=y\n[Default Applications]\ntext/html=b.desktop;\n")},
+                      "[Other]\nx=y\n[Default Applications]\n# mine\nimage/png=feh.desktop;\n"
+                      "\n")},
         {"second header right after the first",
          "[Default Applications]\n[Default Applications]\ntext/html=b.desktop;\n",
+         with_firefox("[Default Applications]\n", "[Default Applications]\n")},
+        {"a later header keeps its blanks",
+         "[Default Applications]\n[Other]\n \t[Default Applications]  \ntext/html=b.desktop;\n"
+         "[Default Applications]\nx-scheme-handler/https=c.desktop;\nimage/png=feh.desktop;\n",
          with_firefox("[Default Applications]\n",
-                      "[Default Applications]\ntext/html=b.desktop;\n")},
+                      "[Other]\n \t[Default Applications]  \n[Default Applications]\n"
+                      "image/png=feh.desktop;\n")},
+        {"the lines go into the first section, not the last",
+         "[Added Associations]\ntext/html=a.desktop;\n[Default Applications]\nimage/png=feh.desktop;"
+         "\n[Other]\n[Default Applications]\nimage/gif=feh.desktop;\n",
+         with_firefox("[Added Associations]\ntext/html=a.desktop;\n[Default Applications]\n"
+                      "image/png=feh.desktop;\n",
+                      "[Other]\n[Default Applications]\nimage/gif=feh.desktop;\n")},
         {"keys with blanks before the key and before the =",
          "[Default Applications]\n  text/html=old.desktop;\nx-scheme-handler/http =old.desktop;\n"
          "\tx-scheme-handler/https\t= old.desktop;\n\xC2\xA0text/html\xC2\xA0=old.desktop;\n",
@@ -193,6 +206,66 @@ TEST(RewriteMimeapps, TheCategoryAppliedLastOwnsTextHtml) {
     EXPECT_EQ(text.find("text/html=firefox.desktop;"), std::string::npos);
     EXPECT_NE(text.find("\ntext/html=mousepad.desktop;\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\ntext/xml=mousepad.desktop;\n"));
+}
+
+TEST(RewriteMimeapps, GivesTheLinesOfOtherNamesOfAWrittenTypeTheSameId) {
+    const MimeAliases aliases = parse_mime_aliases(
+        "audio/mp3 audio/mpeg\naudio/x-mp3 audio/mpeg\naudio/x-mpeg audio/mpeg\n"
+        "application/x-zip-compressed application/zip\napplication/smil application/smil+xml\n");
+    const std::vector<MimePair> audio = {{"audio/mpeg", "audacious.desktop"},
+                                         {"audio/x-mpeg", "audacious.desktop"},
+                                         {"application/smil", "audacious.desktop"}};
+    const std::string audio_lines =
+        "audio/mpeg=audacious.desktop;\naudio/x-mpeg=audacious.desktop;\n"
+        "application/smil=audacious.desktop;\n";
+    const struct {
+        const char* name;
+        std::string old_text;
+        std::string expected;
+    } cases[] = {
+        {"an alias line is rewritten in its place",
+         "[Default Applications]\naudio/mp3=vlc.desktop;\nimage/png=feh.desktop;\n",
+         "[Default Applications]\naudio/mp3=audacious.desktop;\nimage/png=feh.desktop;\n" +
+             audio_lines},
+        {"blanks, several ids, no closing ;",
+         "[Default Applications]\n  audio/x-mp3 = vlc.desktop;audacious.desktop\n"
+         "\taudio/mp3=\n",
+         "[Default Applications]\naudio/x-mp3=audacious.desktop;\naudio/mp3=audacious.desktop;\n" +
+             audio_lines},
+        {"a line that already names only the id stays as it is",
+         "[Default Applications]\n audio/mp3 = audacious.desktop;;audacious.desktop \n",
+         "[Default Applications]\n audio/mp3 = audacious.desktop;;audacious.desktop \n" +
+             audio_lines},
+        {"the type an alias written names", "[Default Applications]\napplication/smil+xml=x;\n",
+         "[Default Applications]\napplication/smil+xml=audacious.desktop;\n" + audio_lines},
+        {"other types and their aliases stay",
+         "[Default Applications]\napplication/x-zip-compressed=org.gnome.FileRoller.desktop;\n"
+         "audio/MP3=vlc.desktop;\naudio/ogg=vlc.desktop;\n",
+         "[Default Applications]\napplication/x-zip-compressed=org.gnome.FileRoller.desktop;\n"
+         "audio/MP3=vlc.desktop;\naudio/ogg=vlc.desktop;\n" +
+             audio_lines},
+        {"other sections stay",
+         "[Added Associations]\naudio/mp3=vlc.desktop;\n[Default Applications]\n",
+         "[Added Associations]\naudio/mp3=vlc.desktop;\n[Default Applications]\n" +
+             audio_lines},
+        {"alias lines of a later section of the same name",
+         "[Default Applications]\n[Other]\n[Default Applications]\naudio/mpeg=vlc.desktop;\n"
+         "audio/x-mp3=vlc.desktop;\n",
+         "[Default Applications]\n" + audio_lines +
+             "[Other]\n[Default Applications]\naudio/x-mp3=audacious.desktop;\n"},
+        {"a written type's own line goes last",
+         "[Default Applications]\naudio/mp3=vlc.desktop;\naudio/mpeg=vlc.desktop;\n[Other]\n",
+         "[Default Applications]\naudio/mp3=audacious.desktop;\n" + audio_lines + "[Other]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rewrite_mimeapps(c.old_text, audio, aliases), c.expected);
+        // The rewrite is stable.
+        EXPECT_EQ(rewrite_mimeapps(c.expected, audio, aliases), c.expected);
+    }
+    // Without aliases an alias line is a type of its own and stays.
+    EXPECT_EQ(rewrite_mimeapps("[Default Applications]\naudio/mp3=vlc.desktop;\n", audio),
+              "[Default Applications]\naudio/mp3=vlc.desktop;\n" + audio_lines);
 }
 
 // A temporary HOME with XDG_CONFIG_HOME in it.

@@ -67,5 +67,48 @@ TEST_F(RealClients, StillReadAFileWithOtherSectionsCommentsAndCrlfAfterARewrite)
               "text/plain=chromium.desktop;\n");
 }
 
+TEST_F(RealClients, AgreeAfterARewriteOfTwoSectionsOfTheSameName) {
+    // The desktop reads both sections as one, a later line of a key winning: the old program in
+    // the second section used to stay the default after set.
+    temp_.write("config/mimeapps.list",
+                "[Default Applications]\n"
+                "text/html=chromium.desktop;\n"
+                "\n"
+                "[Added Associations]\n"
+                "text/html=chromium.desktop;\n"
+                "\n"
+                "[Default Applications]\n"
+                "x-scheme-handler/https=chromium.desktop;\n"
+                "text/html=chromium.desktop;\n"
+                "image/png=feh.desktop;\n");
+    temp_.write("config/vorlen/defaults.json", "{\"browser\": \"firefox\"}");
+    EXPECT_EQ(gio_default("x-scheme-handler/https"), "chromium.desktop");
+    ProcessResult checked = run({VORLEN_BINARY, "check", "browser"});
+    EXPECT_EQ(checked.exit_status, 1);
+
+    const ProcessResult result = set("browser", "firefox");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(read_file(temp_.file("config/mimeapps.list")),
+              "[Default Applications]\n"
+              "\n"
+              "x-scheme-handler/http=firefox.desktop;\n"
+              "x-scheme-handler/https=firefox.desktop;\n"
+              "text/html=firefox.desktop;\n"
+              "[Added Associations]\n"
+              "text/html=chromium.desktop;\n"
+              "\n"
+              "[Default Applications]\n"
+              "image/png=feh.desktop;\n");
+    for (const char* type : {"x-scheme-handler/http", "x-scheme-handler/https", "text/html"}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(gio_default(type), "firefox.desktop");
+        EXPECT_EQ(xdg_mime_default(type), "firefox.desktop");
+    }
+    checked = run({VORLEN_BINARY, "check", "browser"});
+    EXPECT_EQ(checked.exit_status, 0);
+    EXPECT_EQ(checked.out, "✓ browser: firefox → firefox.desktop: the desktop opens it (" +
+                               temp_.file("config/mimeapps.list") + ")\n");
+}
+
 }  // namespace
 }  // namespace vorlen::testing

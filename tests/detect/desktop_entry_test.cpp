@@ -141,6 +141,14 @@ ParsedDesktopFile parsed(bool application, std::optional<std::string> name,
     return ParsedDesktopFile{application, std::move(name), std::move(exec)};
 }
 
+// The same with the keys that decide whether an entry can run and which types it opens.
+ParsedDesktopFile parsed(bool application, std::optional<std::string> name,
+                         std::optional<std::string> exec, std::optional<std::string> mime_types,
+                         std::optional<std::string> try_exec, bool hidden) {
+    return ParsedDesktopFile{application,           std::move(name),     std::move(exec),
+                             std::move(mime_types), std::move(try_exec), hidden};
+}
+
 TEST(DesktopFileParser, ReadsTheDesktopEntryGroup) {
     const std::vector<ParseCase> cases = {
         {"plain", "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox %u\n",
@@ -194,6 +202,24 @@ TEST(DesktopFileParser, ReadsTheDesktopEntryGroup) {
         {"a header after Unicode white space in an ignored group",
          "[Other]\n\u00A0[Desktop Entry]\nType=Application\n", parsed(true, {}, {})},
         {"empty text", "", parsed(false, {}, {})},
+        {"MimeType, TryExec and Hidden",
+         "[Desktop Entry]\nType=Application\nTryExec=loupe\nExec=loupe %U\n"
+         "MimeType=image/png;image/jpeg;\nHidden=true\n",
+         parsed(true, {}, "loupe %U", "image/png;image/jpeg;", "loupe", true)},
+        {"the last of each wins, values are trimmed",
+         "[Desktop Entry]\nMimeType=a/b;\nTryExec=one\nHidden=true\n MimeType = c/d; \n"
+         "TryExec =  two \nHidden=false\n",
+         parsed(false, {}, {}, "c/d;", "two", false)},
+        {"Hidden is a boolean as GLib reads one", "[Desktop Entry]\nHidden=1\n",
+         parsed(false, {}, {}, {}, {}, true)},
+        {"anything else is not true", "[Desktop Entry]\nHidden=True\n",
+         parsed(false, {}, {}, {}, {}, false)},
+        {"an empty TryExec is kept as empty", "[Desktop Entry]\nTryExec=\n",
+         parsed(false, {}, {}, {}, "", false)},
+        {"the keys of other groups and near misses are ignored",
+         "[Desktop Entry]\nMimeTypes=x/y;\nTryExecs=a\nHiddenX=true\nMimeType[de]=q/r;\n"
+         "[Desktop Action x]\nMimeType=a/b;\nTryExec=b\nHidden=true\n",
+         parsed(false, {}, {})},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,7 +227,43 @@ TEST(DesktopFileParser, ReadsTheDesktopEntryGroup) {
         EXPECT_EQ(got.is_application, c.expected.is_application);
         EXPECT_EQ(got.name, c.expected.name);
         EXPECT_EQ(got.exec, c.expected.exec);
+        EXPECT_EQ(got.mime_types, c.expected.mime_types);
+        EXPECT_EQ(got.try_exec, c.expected.try_exec);
+        EXPECT_EQ(got.hidden, c.expected.hidden);
     }
+}
+
+TEST(ExecOpensFiles, FindsTheFileAndUrlFieldCodes) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"mousepad %U", true},
+        {"thunar --bulk-rename %F", true},
+        {"/usr/lib/firefox-esr/firefox-esr %u", true},
+        {"/usr/bin/vlc --started-from-file bluray://%f", true},
+        {"mousepad --preferences", false},
+        {"xfce4-terminal", false},
+        {"app %i %c %k", false},
+        {"printf 100%%f", false},  // "%%" is a percent sign
+        {"app %%%f", true},
+        {"app %", false},
+        {"", false},
+    };
+    for (const auto& [exec, expected] : cases) {
+        SCOPED_TRACE(exec);
+        EXPECT_EQ(exec_opens_files(exec), expected);
+    }
+}
+
+TEST(DeclaresMimeType, ComparesEachTypeOfTheListExactly) {
+    EXPECT_TRUE(declares_mime_type("text/plain;", "text/plain"));
+    EXPECT_TRUE(declares_mime_type("text/plain;application/x-zerosize;", "application/x-zerosize"));
+    EXPECT_TRUE(declares_mime_type("inode/directory", "inode/directory"));  // no final ";"
+    EXPECT_TRUE(declares_mime_type(";;image/png;;", "image/png"));
+    EXPECT_FALSE(declares_mime_type("text/plain;", "text/plai"));
+    EXPECT_FALSE(declares_mime_type("text/plain;", "text/plain;"));
+    EXPECT_FALSE(declares_mime_type("Text/Plain;", "text/plain"));
+    EXPECT_FALSE(declares_mime_type("text/plain;", ""));
+    EXPECT_FALSE(declares_mime_type("", "text/plain"));
+    EXPECT_FALSE(declares_mime_type("x-content/video-bluray", "video/mp4"));
 }
 
 // Lines are found in blocks of bytes: keys must be seen wherever lines start and end relative to
@@ -240,6 +302,9 @@ ParsedDesktopFile parse_plainly(std::string_view text) {
         if (key == "Type") out.is_application = value == "Application";
         if ((key == "Name" || key == "Name[en]") && !out.name) out.name = value;
         if (key == "Exec") out.exec = value;
+        if (key == "MimeType") out.mime_types = value;
+        if (key == "TryExec") out.try_exec = value;
+        if (key == "Hidden") out.hidden = value == "true" || value == "1";
     }
     return out;
 }
@@ -255,7 +320,16 @@ TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
                                              "Typed=",
                                              "Type",
                                              "TryExec=",
+                                             "TryExec =",
+                                             "TryExe=",
                                              "Terminal=",
+                                             "MimeType=",
+                                             "MimeType\u00A0=",
+                                             "MimeTypes=",
+                                             "MimeType[de]=",
+                                             "Hidden=",
+                                             "Hidden =",
+                                             "HiddenX=",
                                              "Exec=",
                                              "Exec =",
                                              "Exec\u2003=",
@@ -285,6 +359,10 @@ TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
                                              "\u2028"};
     const std::vector<std::string> values = {"Application",
                                              "Link",
+                                             "true",
+                                             " 1 ",
+                                             "false",
+                                             "text/plain;image/png;",
                                              " Application ",
                                              "Application\u00A0",
                                              "firefox %u",
@@ -312,6 +390,9 @@ TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
         ASSERT_EQ(got.is_application, expected.is_application);
         ASSERT_EQ(got.name, expected.name);
         ASSERT_EQ(got.exec, expected.exec);
+        ASSERT_EQ(got.mime_types, expected.mime_types);
+        ASSERT_EQ(got.try_exec, expected.try_exec);
+        ASSERT_EQ(got.hidden, expected.hidden);
     }
 }
 
@@ -365,7 +446,7 @@ TEST_F(DesktopScan, BuildsEntriesFromFiles) {
     });
     const std::vector<DesktopEntry> expected = {
         {".desktop", "Bare", "bare"},
-        {"firefox.desktop", "Firefox", "/usr/bin/firefox"},
+        {"firefox.desktop", "Firefox", "/usr/bin/firefox", "", true},
         {"noname.desktop", "noname.desktop", std::nullopt},
         {"shell.desktop", "Shell", std::nullopt},
     };
@@ -407,6 +488,65 @@ TEST_F(DesktopScan, SkippedFilesDoNotHideLaterOnes) {
     EXPECT_EQ(by_id(entries, "notype.desktop")->name, "Typed");
     ASSERT_NE(by_id(entries, "latin1.desktop"), nullptr);
     EXPECT_EQ(by_id(entries, "latin1.desktop")->program, "utf");
+}
+
+// An entry whose TryExec program is missing cannot run, and GLib opens a file of the same name in
+// a later folder instead; a file that says Hidden=true was deleted by the user, whatever its
+// type, and no file of its name in a later folder counts either.
+TEST_F(DesktopScan, LeavesOutEntriesThatCannotRunOrWereDeleted) {
+    tmp_.write_executable("bin/eog", "#!/bin/sh\n");
+    tmp_.write("bin/not-executable", "#!/bin/sh\n");
+    const std::string absolute = tmp_.write_executable("opt/viewer", "#!/bin/sh\n");
+    // Loupe was removed, its entry left behind in the user's folder.
+    tmp_.write("user/applications/org.gnome.Loupe.desktop",
+               "[Desktop Entry]\nName=Image Viewer\nExec=loupe %U\nTryExec=loupe\n"
+               "Type=Application\nMimeType=image/png;\n");
+    tmp_.write("user/applications/eog.desktop",
+               "[Desktop Entry]\nName=Eog\nTryExec=eog\nExec=eog %U\nType=Application\n"
+               "MimeType=image/png;image/gif;\n");
+    tmp_.write("user/applications/absolute.desktop",
+               "[Desktop Entry]\nName=Absolute\nTryExec=" + absolute +
+                   "\nExec=viewer\nType=Application\n");
+    tmp_.write("user/applications/gone-absolute.desktop",
+               "[Desktop Entry]\nName=Gone\nTryExec=" + tmp_.file("opt/gone") +
+                   "\nExec=viewer\nType=Application\n");
+    tmp_.write("user/applications/no-bit.desktop",
+               "[Desktop Entry]\nName=No Bit\nTryExec=not-executable\nExec=x\nType=Application\n");
+    tmp_.write("user/applications/empty-try.desktop",
+               "[Desktop Entry]\nName=Empty\nTryExec=\nExec=x\nType=Application\n");
+    // A missing TryExec program hides nothing: the system's file of that name counts.
+    app("sys1", "no-bit.desktop", "System No Bit", "sysx");
+    // Deleted by the user: with and without a type, and a Hidden=false that deletes nothing.
+    tmp_.write("user/applications/firefox.desktop",
+               "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox %u\nHidden=true\n");
+    tmp_.write("user/applications/vlc.desktop", "[Desktop Entry]\nHidden=true\n");
+    tmp_.write("user/applications/shown.desktop",
+               "[Desktop Entry]\nType=Application\nName=Shown\nExec=shown\nHidden=false\n");
+    app("sys1", "firefox.desktop", "System Firefox", "firefox");
+    app("sys2", "vlc.desktop", "System VLC", "vlc");
+    // Left out of menus, but still an application.
+    tmp_.write("user/applications/kitty-open.desktop",
+               "[Desktop Entry]\nType=Application\nName=kitty URL Launcher\n"
+               "Exec=kitty +open %U\nNoDisplay=true\n");
+
+    std::vector<DesktopEntry> entries = scan_desktop_entries();
+    std::sort(entries.begin(), entries.end(), [](const DesktopEntry& a, const DesktopEntry& b) {
+        return a.desktop_id < b.desktop_id;
+    });
+    const std::vector<DesktopEntry> expected = {
+        {"absolute.desktop", "Absolute", "viewer"},
+        {"empty-try.desktop", "Empty", "x"},
+        {"eog.desktop", "Eog", "eog", "image/png;image/gif;", true},
+        {"kitty-open.desktop", "kitty URL Launcher", "kitty", "", true},
+        {"no-bit.desktop", "System No Bit", "sysx"},
+        {"shown.desktop", "Shown", "shown"},
+    };
+    EXPECT_EQ(ids(entries), ids(expected));
+    EXPECT_EQ(entries, expected);
+
+    // Without PATH, a TryExec program without a slash is found nowhere.
+    env_.unset("PATH");
+    EXPECT_EQ(by_id(scan_desktop_entries(), "eog.desktop"), nullptr);
 }
 
 // Hundreds of names across three folders: the first added entry of each name wins, files that

@@ -6,9 +6,11 @@
 
 #include <climits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "catalog/mime_types.h"
 #include "test_support.h"
 
 namespace vorlen {
@@ -282,13 +284,29 @@ TEST_F(InstalledApps, EqualNamesKeepCatalogueOrder) {
 }
 
 // Every catalogue program, in every category, gets the same desktop entry from installed_apps as
-// from find_desktop_entry, over entries whose programs match in all the ways and near-misses.
-TEST_F(InstalledApps, AgreesWithFindDesktopEntry) {
+// from program_entry, over entries whose programs match in all the ways and near-misses, and that
+// differ in every criterion of the rule: declared types, the catalogue's id, the program's name,
+// an Exec that takes files.
+TEST_F(InstalledApps, AgreesWithProgramEntry) {
     std::vector<DesktopEntry> entries;
+    std::set<std::string> used;
     int number = 0;
-    auto add = [&](std::string program) {
-        const std::string id = "e" + std::to_string(number++) + ".desktop";
-        entries.push_back({id, id, std::move(program)});
+    auto add = [&](Category category, const CatalogEntry& item, std::string program) {
+        const int n = number++;
+        std::string id = "e" + std::to_string(n) + ".desktop";
+        const std::string named = std::string(item.id) + ".desktop";
+        if (n % 5 == 1 && !used.contains(named)) id = named;
+        if (n % 7 == 2 && !item.desktop_id.empty() &&
+            !used.contains(std::string(item.desktop_id))) {
+            id = std::string(item.desktop_id);
+        }
+        used.insert(id);
+        std::string declared;
+        const auto types = association_types(category);
+        for (std::size_t k = 0; k < types.size() && k < static_cast<std::size_t>(n % 3); ++k) {
+            declared += std::string(types[k]) + ";";
+        }
+        entries.push_back({id, id, std::move(program), declared, n % 2 == 0});
     };
     for (Category category : kAllCategories) {
         for (const CatalogEntry& item : catalog_entries(category)) {
@@ -296,19 +314,19 @@ TEST_F(InstalledApps, AgreesWithFindDesktopEntry) {
             // Which form comes first varies with the id, so each form is the winner somewhere.
             switch (number % 4) {
                 case 0:
-                    add("/usr/bin/" + id + "/..");
+                    add(category, item, "/usr/bin/" + id + "/..");
                     break;
                 case 1:
-                    add("/usr/bin/x" + id);
+                    add(category, item, "/usr/bin/x" + id);
                     break;
                 case 2:
-                    add("/usr/bin/" + id + "/./");
+                    add(category, item, "/usr/bin/" + id + "/./");
                     break;
                 default:
                     break;
             }
-            if (number % 3 == 0) add(id);
-            add("/opt/" + id + "/bin/" + id);
+            if (number % 3 == 0) add(category, item, id);
+            add(category, item, "/opt/" + id + "/bin/" + id);
         }
     }
     entries.push_back({"none.desktop", "None", std::nullopt});
@@ -318,7 +336,7 @@ TEST_F(InstalledApps, AgreesWithFindDesktopEntry) {
         ASSERT_EQ(apps.size(), catalog_entries(category).size());
         for (const InstalledApp& app : apps) {
             SCOPED_TRACE("id: " + app.id);
-            const DesktopEntry* expected = find_desktop_entry(app.id, entries);
+            const DesktopEntry* expected = program_entry(entries, entry_rule(category, app.id));
             ASSERT_NE(expected, nullptr);
             EXPECT_EQ(app.desktop_id, expected->desktop_id);
             EXPECT_EQ(app.name, expected->name);

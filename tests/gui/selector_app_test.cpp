@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apply/mimeapps.h"
+#include "detect/debian_entries.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
 #include "test_support.h"
@@ -159,6 +160,59 @@ TEST_F(SelectorAppTest, InstalledProgramsAreListedByNameWithTheDefaultMarked) {
                                       {"firefox", "Firefox Web Browser (firefox)"}}));
     // Installing a browser does not make it the choice: the desktop still decides.
     EXPECT_EQ(app.pending[idx(Category::browser)], "");
+}
+
+// Debian's settings and bulk-rename entries run the same programs and come first here: the
+// pickers still name each program by its own entry, and Apply writes that entry.
+TEST_F(SelectorAppTest, EachProgramIsOfferedAndWrittenUnderItsOwnEntry) {
+    add_program("mousepad");
+    add_program("thunar");
+    auto put = [&](const testing::ShippedEntry& entry, const std::string& folder) {
+        tmp_.write(folder + "/applications/" + std::string(entry.file), entry.text);
+    };
+    put(testing::shipped::mousepad_settings, "home/.local/share");
+    put(testing::shipped::mousepad, "system/share");
+    put(testing::shipped::thunar_bulk_rename, "home/.local/share");
+    put(testing::shipped::thunar, "system/share");
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.options[idx(Category::text_editor)],
+              (std::vector<OptionRow>{{"mousepad", "Mousepad (mousepad) — default"}}));
+    EXPECT_EQ(app.options[idx(Category::file_manager)],
+              (std::vector<OptionRow>{{"thunar", "Thunar File Manager (thunar)"},
+                                      {"spf", "spf — Vorlen default"}}));
+    app.apply_choices();
+    const std::string written = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(written.find("text/plain=org.xfce.mousepad.desktop;\n"), std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("settings"), std::string::npos) << written;
+}
+
+// A program saved by the desktop id the user typed, beside another entry of it that the rule
+// would choose: Apply keeps what the user's mimeapps.list already says.
+TEST_F(SelectorAppTest, ApplyKeepsTheEntryTheUserTypedForAProgram) {
+    add_program("vlc");
+    auto put = [&](const testing::ShippedEntry& entry) {
+        std::string text(entry.text);
+        for (std::size_t at = text.find("/usr/bin/"); at != std::string::npos;
+             at = text.find("/usr/bin/", at)) {
+            text.replace(at, 9, tmp_.file("bin/"));
+        }
+        tmp_.write("system/share/applications/" + std::string(entry.file), text);
+    };
+    put(testing::shipped::vlc);
+    put(testing::shipped::vlc_flatpak);
+    write_defaults("{\"video_player\": \"vlc\"}");
+    std::string typed = "[Default Applications]\n";
+    for (std::string_view type : mime_types(Category::video_player)) {
+        typed += std::string(type) + "=vlc.desktop;\n";
+    }
+    tmp_.write("home/.config/mimeapps.list", typed);
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.selected_text(Category::video_player), "VLC media player (vlc)");
+    app.apply_choices();
+    const std::string written = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(written.find("video/mp4=vlc.desktop;\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("video/mp4=org.videolan.VLC.desktop"), std::string::npos) << written;
 }
 
 TEST_F(SelectorAppTest, ShowAllAddsTheCatalogueAndOffersAMissingDefaultTwice) {

@@ -132,6 +132,40 @@ TEST_F(ListCommand, EmptyLineOnlyAfterCategoriesWithOptions) {
               "[launcher (current)]\n  (none detected)\n");
 }
 
+// A saved program that no catalogue entry of the category names (`set` saved the program of a
+// desktop id the user typed) is a row of its own after the catalogue's, marked current: from the
+// entry that runs it, or by its id alone when only PATH has it. One that is not installed gets
+// no row, and its header still says current.
+TEST_F(ListCommand, ASavedProgramOutsideTheCatalogueIsARowOfItsOwn) {
+    add_program("firefox");
+    add_desktop_entry("firefox-esr.desktop", "Firefox ESR", "/usr/lib/firefox-esr/firefox-esr %u",
+                      /*system=*/true);
+    add_program("my-editor");
+    save_defaults(R"({"browser": "firefox-esr", "text_editor": "my-editor",)"
+                  R"( "image_viewer": "gone-viewer", "video_player": "Firefox-esr"})");
+    for (TestLang lang : {TestLang::english, TestLang::portuguese}) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const std::string current = lang == TestLang::english ? "current" : "atual";
+        const std::string none = lang == TestLang::english ? "none detected" : "nenhum detectado";
+        CliOutput result = run({"list", "browser"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "[browser (" + current +
+                                  ")]\n"
+                                  "   firefox              Firefox (firefox.desktop)\n"
+                                  " * firefox-esr          Firefox ESR (firefox-esr.desktop)\n\n");
+        result = run({"list", "text_editor"});
+        EXPECT_EQ(result.out, "[text_editor (" + current +
+                                  ")]\n"
+                                  " * my-editor            my-editor\n\n");
+        result = run({"list", "image_viewer"});
+        EXPECT_EQ(result.out, "[image_viewer (" + current + ")]\n  (" + none + ")\n");
+        // Programs compare byte for byte.
+        result = run({"list", "video_player"});
+        EXPECT_EQ(result.out, "[video_player (" + current + ")]\n  (" + none + ")\n");
+    }
+}
+
 TEST_F(ListCommand, UnknownCategoryPrintsNothingOnStandardOutput) {
     add_program("kitty");
     for (TestLang lang : {TestLang::english, TestLang::portuguese}) {

@@ -1,0 +1,49 @@
+#pragma once
+// The entry of a program: which of the scanned desktop entries that run one program stands for
+// it in a category. `list`, `set`, `check`, Apply and the window all go through this one rule,
+// so that the entry shown is the entry written and the entry checked.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "catalog/category.h"
+#include "detect/desktop_entry.h"
+
+namespace vorlen {
+
+// The desktop ids that a [Default Applications] section gives each MIME type, in the order
+// written.
+using TypeDefaults = std::unordered_map<std::string, std::vector<std::string>>;
+
+// What decides between several entries that run one program.
+struct EntryRule {
+    std::string_view program;                 // a catalogue id or a saved program text
+    std::span<const std::string_view> types;  // the category's association types
+    std::string_view catalog_desktop_id;      // the catalogue's desktop id for it; empty: none
+    // The user's own mimeapps.list, when it was read: the entry it already names for the
+    // category's types is the one the user chose, typed as a desktop id.
+    const TypeDefaults* user_defaults = nullptr;
+};
+
+// The rule for a program in a category: the category's association types, and the desktop id
+// of the program's catalogue entry in the category, else the first non-empty one among the
+// catalogue entries of that exact id in any category.
+[[nodiscard]] EntryRule entry_rule(Category category, std::string_view program,
+                                   const TypeDefaults* user_defaults = nullptr);
+
+// Whether the first entry is to be preferred to the second, both running the rule's program.
+// In order: the one that the user's own file names for more of the types, among entries that
+// declare at least one of them; the one that declares more of the types; the one of the
+// catalogue's desktop id; the one named after the program; the one whose Exec takes files or
+// URLs. Entries equal in all of these are not preferred either way: scan order decides.
+[[nodiscard]] bool prefers_entry(const DesktopEntry& first, const DesktopEntry& second,
+                                 const EntryRule& rule, std::span<const DesktopEntry> entries);
+
+// The entry of the program among the scanned entries, or null when none runs it.
+[[nodiscard]] const DesktopEntry* program_entry(std::span<const DesktopEntry> entries,
+                                                const EntryRule& rule);
+
+}  // namespace vorlen
