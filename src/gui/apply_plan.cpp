@@ -6,6 +6,7 @@
 #include "apply/apply.h"
 #include "apply/effect.h"
 #include "apply/mimeapps.h"
+#include "catalog/mime_types.h"
 #include "detect/installed.h"
 
 namespace vorlen {
@@ -14,11 +15,16 @@ namespace {
 ApplyDecision decide_mime(Category category, std::string_view choice, bool picked, bool saved,
                           const ApplyContext& context) {
     const std::optional<std::string> desktop_id =
-        resolve_desktop_id(category, choice, context.entries);
+        resolve_desktop_id(category, choice, context.entries, &context.user_defaults);
+    // The file manager has associations only when the entry of its program opens folders.
+    if (category == Category::file_manager &&
+        (!desktop_id || written_types(category, *desktop_id, context.entries).empty())) {
+        return ApplyDecision::skip;
+    }
     // Whether some file already opens another program for a type of the category.
     bool desktop_has_default = false;
     bool other_default = false;
-    for (std::string_view mime_type : mime_types(category)) {
+    for (std::string_view mime_type : association_types(category)) {
         const std::optional<EffectiveDefault> opened = context.chain.lookup(mime_type);
         if (!opened) continue;
         desktop_has_default = true;
@@ -43,7 +49,7 @@ ApplyDecision decide_terminal(std::string_view choice, bool picked, bool saved,
     std::optional<std::string> listed;
     if (started) listed = started->listed.desktop_id;
     const std::optional<std::string> desktop_id =
-        resolve_desktop_id(Category::terminal, choice, context.entries);
+        resolve_desktop_id(Category::terminal, choice, context.entries, &context.user_defaults);
     if (listed && desktop_id && *listed == *desktop_id) return ApplyDecision::skip;
     if (saved) return ApplyDecision::write;
     return listed ? ApplyDecision::kept_desktop : ApplyDecision::skip;
@@ -54,7 +60,9 @@ ApplyDecision decide_terminal(std::string_view choice, bool picked, bool saved,
 ApplyDecision decide_apply(Category category, std::string_view choice, bool picked, bool saved,
                            const ApplyContext& context) {
     if (choice.empty()) return ApplyDecision::skip;
-    if (has_mime_types(category)) return decide_mime(category, choice, picked, saved, context);
+    if (has_mime_types(category) || category == Category::file_manager) {
+        return decide_mime(category, choice, picked, saved, context);
+    }
     if (category == Category::terminal) return decide_terminal(choice, picked, saved, context);
     return ApplyDecision::skip;
 }

@@ -10,6 +10,7 @@
 #include "apply/terminal_precedence.h"
 #include "catalog/category.h"
 #include "detect/desktop_entry.h"
+#include "detect/program_entry.h"
 
 namespace vorlen {
 
@@ -25,6 +26,7 @@ struct ApplyContext {
     std::span<const DesktopEntry> entries;
     const DefaultsChain& chain;
     const TerminalsChain& terminals;
+    const TypeDefaults& user_defaults;  // the user's own mimeapps.list, as read_own_defaults
 };
 
 // `choice` is the category's effective pick; `picked` says it differs from what was applied

@@ -224,7 +224,8 @@ void SelectorApp::apply_choices() {
     options.skip_if_up_to_date = true;
     const DefaultsChain before = DefaultsChain::read(entries);
     const TerminalsChain terminals = TerminalsChain::read(entries);
-    const ApplyContext context{entries, before, terminals};
+    const TypeDefaults user_defaults = read_own_defaults();
+    const ApplyContext context{entries, before, terminals, user_defaults};
     for (Category category : kAllCategories) {
         const std::size_t i = category_index(category);
         const std::string& choice = pending[i];

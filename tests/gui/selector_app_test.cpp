@@ -743,6 +743,33 @@ TEST_F(SelectorAppTest, ASavedChoiceNotInEffectIsWrittenAgain) {
     EXPECT_EQ(app.status_text, "File associations synced.");
 }
 
+// Folders open in the file manager picked in the window when its entry says it opens them; a
+// file manager whose entry does not gets nothing written, and nothing is said about it.
+TEST_F(SelectorAppTest, ApplyGivesFoldersToAFileManagerWhoseEntryOpensThem) {
+    add_program("thunar");
+    tmp_.write("home/.local/share/applications/thunar.desktop",
+               "[Desktop Entry]\nType=Application\nName=Thunar File Manager\n"
+               "Exec=thunar %F\nMimeType=inode/directory;\n");
+    install("pcmanfm.desktop", "pcmanfm");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::file_manager)] = "pcmanfm";
+    app.apply_choices();
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer, video_player, "
+              "audio_player, archive: not installed, left as they were");
+    EXPECT_FALSE(std::filesystem::exists(mimeapps_path()));
+
+    app.pending[idx(Category::file_manager)] = "thunar";
+    app.apply_choices();
+    EXPECT_EQ(read_file(mimeapps_path()), "[Default Applications]\ninode/directory=thunar.desktop;\n");
+    EXPECT_EQ(count_logged("notify-send [Default Programs] [File Manager → thunar]"), 1u);
+
+    // In effect: a second Apply runs nothing for it.
+    const std::size_t runs = logged().size();
+    app.apply_choices();
+    EXPECT_EQ(logged().size(), runs);
+}
+
 TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
     env_.set("LANG", "pt_BR.UTF-8");
     add_program("kitty");
