@@ -8,7 +8,9 @@
 #include "apply/commands.h"
 #include "apply/effect.h"
 #include "apply/mime_precedence.h"
+#include "apply/mime_reset.h"
 #include "apply/mimeapps.h"
+#include "gui/apply_plan.h"
 #include "catalog/lang.h"
 #include "catalog/messages.h"
 #include "detect/installed.h"
@@ -29,6 +31,8 @@ constexpr TextPair kLeftAlone{"não instalados, mantidos como estavam",
                               "not installed, left as they were"};
 constexpr TextPair kLeftAloneOne{"não instalado, mantido como estava",
                                  "not installed, left as it was"};
+constexpr TextPair kKeptDesktop{"mantidos os programas atuais do desktop",
+                                "kept the desktop's current programs"};
 constexpr TextPair kSynced{"Associações de arquivo sincronizadas.", "File associations synced."};
 
 // An em dash with a blank on each side, and a middle dot likewise.
@@ -39,6 +43,13 @@ constexpr std::string_view kCheckMark = "\u2713";
 std::string join(std::initializer_list<std::string_view> pieces) {
     std::string text;
     for (std::string_view piece : pieces) text += piece;
+    return text;
+}
+
+// "a, b, c"
+std::string join_keys(std::span<const std::string_view> keys) {
+    std::string text;
+    for (std::string_view key : keys) text += join({text.empty() ? "" : ", ", key});
     return text;
 }
 
@@ -155,9 +166,17 @@ void SelectorApp::apply_choices() {
 
     // Only the categories changed here (now or by an Apply whose save failed) are written, into
     // the file as it stands: a choice that `set` saved while the window was open stays.
-    const SaveResult result = AppState::update([this](AppState& state) {
+    // A choice cleared here takes back the lines the choice it replaces wrote: that is the one
+    // in the file, read under its lock.
+    const PerCategory<bool> picked = unsaved;
+    PerCategory<std::optional<std::string>> reset_from;
+    const SaveResult result = AppState::update([&](AppState& state) {
         for (Category category : kAllCategories) {
-            if (unsaved[category_index(category)]) state.choice(category) = saved.choice(category);
+            const std::size_t i = category_index(category);
+            if (!unsaved[i]) continue;
+            reset_from[i].reset();
+            if (!saved.choice(category)) reset_from[i] = state.choice(category);
+            state.choice(category) = saved.choice(category);
         }
     });
     if (result.failed != FileStep::none) {
@@ -179,23 +198,44 @@ void SelectorApp::apply_choices() {
         applied[i] = std::move(effective);
     }
 
-    // Every MIME category with a chosen program, and the terminal, is synchronised on each
-    // Apply, changed or not. A category whose program is not installed keeps the associations
-    // it has, and one whose files already say its choice runs nothing.
     std::vector<std::string> errors;
+    for (Category category : kAllCategories) {
+        const std::optional<std::string> desktop_id =
+            desktop_id_to_reset(category, reset_from[category_index(category)], entries);
+        if (!desktop_id) continue;
+        const MimeResetResult reset = reset_mime_defaults(category, *desktop_id);
+        if (reset.error) {
+            errors.push_back(join({category_key(category), ": ",
+                                   file_failure_text(reset.failed_step, reset.path, reset.error)}));
+        }
+    }
+
+    // A category is written only when the user picked something new for it, when their saved
+    // choice is not what the desktop opens, or when the desktop has no default for it at all:
+    // any other category keeps the associations the desktop has, and runs nothing.
     std::vector<std::string> warnings;
     std::vector<std::string_view> left_alone;
+    std::vector<std::string_view> kept;
     std::vector<std::pair<Category, std::string>> written;
+    std::size_t updated = 0;
     bool something_applied = false;
     ApplyOptions options;
     options.reload = false;
     options.skip_if_up_to_date = true;
+    const DefaultsChain before = DefaultsChain::read(entries);
+    const TerminalsChain terminals = TerminalsChain::read(entries);
+    const TypeDefaults user_defaults = read_own_defaults();
+    const ApplyContext context{entries, before, terminals, user_defaults};
     for (Category category : kAllCategories) {
-        const std::string& choice = pending[category_index(category)];
-        const bool mime_category = has_mime_types(category);
-        if (choice.empty() || !(mime_category || category == Category::terminal)) continue;
-        if (!is_installed(choice, entries)) {
-            if (mime_category) left_alone.push_back(category_key(category));
+        const std::size_t i = category_index(category);
+        const std::string& choice = pending[i];
+        const bool is_changed = picked[i];
+        const ApplyDecision decision =
+            decide_apply(category, choice, is_changed, saved.choice(category).has_value(), context);
+        if (decision == ApplyDecision::not_installed) left_alone.push_back(category_key(category));
+        if (decision == ApplyDecision::kept_desktop) kept.push_back(category_key(category));
+        if (decision != ApplyDecision::write) {
+            if (is_changed) ++updated;
             continue;
         }
         const ApplyResult result = apply_default(category, choice, entries, options);
@@ -205,6 +245,7 @@ void SelectorApp::apply_choices() {
         }
         const ApplyReport& report = std::get<ApplyReport>(result);
         if (!report.up_to_date) something_applied = true;
+        if (is_changed || !report.up_to_date) ++updated;
         // A file that could not be read or written: the user must not be told all went well.
         if (report.mimeapps_error_path) {
             errors.push_back(join({category_key(category), ": ",
@@ -247,21 +288,20 @@ void SelectorApp::apply_choices() {
         parts = std::move(errors);
         status_is_error = true;
     } else {
-        if (!changed.empty()) {
-            const TextPair& counted = changed.size() == 1 ? kCategoryUpdated : kCategoriesUpdated;
+        if (updated > 0) {
+            const TextPair& counted = updated == 1 ? kCategoryUpdated : kCategoriesUpdated;
             parts.push_back(
-                join({std::to_string(changed.size()), " ", localized(counted), " ", kCheckMark}));
+                join({std::to_string(updated), " ", localized(counted), " ", kCheckMark}));
         } else {
             parts.emplace_back(localized(kSynced));
         }
         status_is_error = false;
     }
     if (!left_alone.empty()) {
-        std::string keys;
-        for (std::string_view key : left_alone) keys += join({keys.empty() ? "" : ", ", key});
         const TextPair& alone = left_alone.size() == 1 ? kLeftAloneOne : kLeftAlone;
-        parts.push_back(join({keys, ": ", localized(alone)}));
+        parts.push_back(join({join_keys(left_alone), ": ", localized(alone)}));
     }
+    if (!kept.empty()) parts.push_back(join({join_keys(kept), ": ", localized(kKeptDesktop)}));
     for (std::string& warning : warnings) parts.push_back(std::move(warning));
 
     status_text.clear();

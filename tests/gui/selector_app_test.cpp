@@ -290,7 +290,8 @@ TEST_F(SelectorAppTest, ApplyOnAFreshSystemSyncsTheSixMimeDefaults) {
     SelectorApp app = make_app();
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "File associations synced.");
+    // Nothing to lose on a fresh desktop: the built-in defaults go in, and are counted.
+    EXPECT_EQ(app.status_text, "6 categories updated ✓");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
 
@@ -341,7 +342,7 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
     app.apply_choices();
 
     EXPECT_EQ(app.status_text,
-              "File associations synced. · image_viewer, pdf_viewer, video_player, "
+              "1 category updated ✓ · image_viewer, pdf_viewer, video_player, "
               "audio_player, archive: not installed, left as they were");
     EXPECT_FALSE(app.status_is_error);
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
@@ -360,7 +361,8 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
     app.rebuild();
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "Associações de arquivo sincronizadas. · archive: não instalado, mantido como estava");
+              "3 categorias atualizadas ✓ · archive: não instalado, mantido como estava · "
+              "image_viewer: mantidos os programas atuais do desktop");
 }
 
 TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheStatus) {
@@ -375,7 +377,10 @@ TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheSt
     app.pending[idx(Category::browser)] = "firefox";
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "1 category updated ✓ · xdg-settings could not set the default web "
+    // text/html is a text editor's type too, and the desktop opens it in chromium: the text
+    // editor is left alone; the five other built-in defaults go in on this fresh desktop.
+    EXPECT_EQ(app.status_text, "6 categories updated ✓ · text_editor: kept the desktop's current "
+                               "programs · xdg-settings could not set the default web "
                                "browser (exit status 4) · " +
                                    theirs +
                                    " sets text/html to chromium.desktop; it comes before "
@@ -394,8 +399,9 @@ TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
     app.pending[idx(Category::terminal)] = "kitty";
     app.apply_choices();
 
+    // The terminal was picked; the saved feh was not in effect yet and is written.
     EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · text_editor, pdf_viewer, video_player, audio_player, "
+              "2 categories updated ✓ · text_editor, pdf_viewer, video_player, audio_player, "
               "archive: not installed, left as they were");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"image_viewer\": \"feh\"\n}\n");
@@ -405,24 +411,59 @@ TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
     EXPECT_NE(mimeapps.find("image/png=feh.desktop;\n"), std::string::npos);
 }
 
-TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserWithoutTouchingItsAssociations) {
-    write_defaults("{\"browser\": \"firefox\"}");
-    install_builtin_defaults();
+// Picking "xdg (system default)" after a saved browser takes back the lines that browser wrote,
+// and only those: the desktop's own default then opens links again. No browser command runs.
+TEST_F(SelectorAppTest, PickingXdgClearsASavedBrowserAndTakesBackItsLines) {
+    write_defaults("{\"browser\": \"firefox\", \"image_viewer\": \"feh\"}");
+    install("firefox.desktop", "firefox");
+    install("feh.desktop", "feh");
+    const std::string others = "image/png=feh.desktop;\nx-scheme-handler/mailto=firefox.desktop;\n"
+                               "x-scheme-handler/ftp=firefox.desktop;chromium.desktop;\n";
     tmp_.write("home/.config/mimeapps.list",
-               "[Default Applications]\nx-scheme-handler/http=firefox.desktop;\n");
+               "[Default Applications]\nx-scheme-handler/http=firefox.desktop;\n" + others +
+                   "text/html=firefox.desktop\n");
     SelectorApp app = make_app();
     ASSERT_EQ(app.pending[idx(Category::browser)], "firefox");
 
     app.pending[idx(Category::browser)] = "";
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text, "1 category updated ✓");
-    EXPECT_FALSE(app.status_is_error);
-    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"image_viewer\": \"feh\"\n}\n");
     EXPECT_EQ(count_logged("xdg-settings"), 0u);
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
-    EXPECT_NE(mimeapps.find("x-scheme-handler/http=firefox.desktop;\n"), std::string::npos);
-    EXPECT_EQ(mimeapps.find("x-scheme-handler/https="), std::string::npos);
+    for (std::string_view line : {"x-scheme-handler/mailto=firefox.desktop;\n",
+                                  "x-scheme-handler/ftp=firefox.desktop;chromium.desktop;\n",
+                                  "image/png=feh.desktop;\n"}) {
+        EXPECT_NE(mimeapps.find(line), std::string::npos) << line << mimeapps;
+    }
+    EXPECT_EQ(mimeapps.find("x-scheme-handler/http="), std::string::npos) << mimeapps;
+    EXPECT_EQ(mimeapps.find("text/html=firefox"), std::string::npos) << mimeapps;
+}
+
+// Going back to the built-in default of a category whose built-in program is not installed
+// takes back the saved choice's lines and writes nothing in their place.
+TEST_F(SelectorAppTest, PickingAMissingBuiltInDefaultTakesBackTheSavedChoicesLines) {
+    write_defaults("{\"image_viewer\": \"feh\"}");
+    install("feh.desktop", "feh");
+    install("org.gnome.eog.desktop", "eog");
+    SelectorApp app = make_app();
+    app.apply_choices();
+    ASSERT_NE(read_file(mimeapps_path()).value_or("").find("image/png=feh.desktop;"),
+              std::string::npos);
+    // The user keeps eog for one type of their own.
+    tmp_.write("home/.config/mimeapps.list",
+               read_file(mimeapps_path()).value_or("") + "image/x-eog=org.gnome.eog.desktop;\n");
+
+    app.pending[idx(Category::image_viewer)] = "imv";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer, video_player, "
+              "audio_player, archive: not installed, left as they were");
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
+    EXPECT_EQ(read_file(mimeapps_path()),
+              "[Default Applications]\nimage/x-eog=org.gnome.eog.desktop;\n");
 }
 
 TEST_F(SelectorAppTest, ThreeChangedCategoriesAreCountedThenASecondApplyIsASync) {
@@ -498,7 +539,8 @@ TEST_F(SelectorAppTest, SaveFailureIsShownAndNothingIsAppliedUntilItSucceeds) {
     install_builtin_defaults();
     app.rebuild();
     app.apply_choices();
-    EXPECT_EQ(app.status_text, "File associations synced.");
+    // The terminal saved at last, and the six built-in defaults of this fresh desktop.
+    EXPECT_EQ(app.status_text, "7 categories updated ✓");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
     EXPECT_TRUE(std::filesystem::exists(mimeapps_path()));
@@ -603,6 +645,131 @@ TEST_F(SelectorAppTest, RebuildDropsUnappliedPicksButKeepsSavedChoices) {
     EXPECT_TRUE(logged().empty());
 }
 
+// The desktop already opens images in Eye of GNOME and PDFs in Evince, and the user changes only
+// the browser: those lines, and every category the user did not touch, stay as they are.
+TEST_F(SelectorAppTest, ApplyWritesOnlyWhatTheUserChose) {
+    install_builtin_defaults();
+    install("org.gnome.eog.desktop", "eog");
+    install("org.gnome.Evince.desktop", "evince");
+    install("chromium.desktop", "chromium");
+    install("kitty.desktop", "kitty");
+    install("org.gnome.gedit.desktop", "gedit");
+    // The distribution's defaults for the other MIME categories.
+    std::string system = "[Default Applications]\n";
+    for (const auto& [category, desktop_id] :
+         std::initializer_list<std::pair<Category, std::string>>{
+             {Category::text_editor, "org.gnome.gedit.desktop"},
+             {Category::video_player, "mpv.desktop"},
+             {Category::audio_player, "audacious.desktop"},
+             {Category::archive, "xarchiver.desktop"}}) {
+        for (std::string_view mime : mime_types(category)) {
+            system += std::string(mime) + "=" + desktop_id + ";\n";
+        }
+    }
+    tmp_.write("system/share/applications/mimeapps.list", system);
+    const std::string before =
+        "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n"
+        "application/pdf=org.gnome.Evince.desktop;\n";
+    tmp_.write("home/.config/mimeapps.list", before);
+
+    SelectorApp app = make_app();
+    app.pending[idx(Category::browser)] = "chromium";
+    app.apply_choices();
+
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer: kept the desktop's "
+              "current programs");
+    EXPECT_FALSE(app.status_is_error);
+    std::string expected = before;
+    for (std::string_view mime : mime_types(Category::browser)) {
+        expected += std::string(mime) + "=chromium.desktop;\n";
+    }
+    EXPECT_EQ(read_file(mimeapps_path()), expected);
+    EXPECT_FALSE(std::filesystem::exists(tmp_.file("home/.config/xdg-terminals.list")));
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            "xdg-settings [set] [default-web-browser] [chromium.desktop]",
+                            "notify-send [Default Programs] [Browser → chromium]",
+                            "hyprctl [reload]"}));
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"browser\": \"chromium\"\n}\n");
+
+    // A second Apply with nothing changed writes and runs nothing, and says what it kept.
+    app.apply_choices();
+    EXPECT_EQ(app.status_text,
+              "File associations synced. · text_editor, image_viewer, pdf_viewer: kept the "
+              "desktop's current programs");
+    EXPECT_EQ(read_file(mimeapps_path()), expected);
+    EXPECT_EQ(logged().size(), 3u);
+
+    // The user now picks another image viewer: that category is written.
+    install("feh.desktop", "feh");
+    app.rebuild();
+    app.pending[idx(Category::image_viewer)] = "feh";
+    env_.set("LANG", "pt_BR.UTF-8");
+    app.apply_choices();
+    EXPECT_EQ(app.status_text,
+              "1 categoria atualizada ✓ · text_editor, pdf_viewer: mantidos os programas atuais "
+              "do desktop");
+    const std::string after = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(after.find("image/png=feh.desktop;\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("application/pdf=org.gnome.Evince.desktop;\n"), std::string::npos);
+}
+
+// A choice saved in defaults.json that the desktop does not follow is carried again by Apply,
+// even when nothing was picked; a saved choice in effect is left alone.
+TEST_F(SelectorAppTest, ASavedChoiceNotInEffectIsWrittenAgain) {
+    install_builtin_defaults();
+    install("org.gnome.eog.desktop", "eog");
+    install("feh.desktop", "feh");
+    install("foot.desktop", "foot");
+    install("kitty.desktop", "kitty");
+    write_defaults("{\"image_viewer\": \"feh\", \"terminal\": \"foot\"}");
+    tmp_.write("home/.config/mimeapps.list",
+               "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n");
+    tmp_.write("home/.config/xdg-terminals.list", "kitty.desktop\n");
+    SelectorApp app = make_app();
+    app.apply_choices();
+
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(mimeapps.find("image/png=feh.desktop;\n"), std::string::npos) << mimeapps;
+    EXPECT_EQ(mimeapps.find("eog"), std::string::npos) << mimeapps;
+    EXPECT_EQ(read_file(tmp_.file("home/.config/xdg-terminals.list")),
+              "foot.desktop\nkitty.desktop\n");
+
+    // Both now in effect: a second Apply runs nothing.
+    const std::size_t runs = logged().size();
+    app.apply_choices();
+    EXPECT_EQ(logged().size(), runs);
+    EXPECT_EQ(app.status_text, "File associations synced.");
+}
+
+// Folders open in the file manager picked in the window when its entry says it opens them; a
+// file manager whose entry does not gets nothing written, and nothing is said about it.
+TEST_F(SelectorAppTest, ApplyGivesFoldersToAFileManagerWhoseEntryOpensThem) {
+    add_program("thunar");
+    tmp_.write("home/.local/share/applications/thunar.desktop",
+               "[Desktop Entry]\nType=Application\nName=Thunar File Manager\n"
+               "Exec=thunar %F\nMimeType=inode/directory;\n");
+    install("pcmanfm.desktop", "pcmanfm");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::file_manager)] = "pcmanfm";
+    app.apply_choices();
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer, video_player, "
+              "audio_player, archive: not installed, left as they were");
+    EXPECT_FALSE(std::filesystem::exists(mimeapps_path()));
+
+    app.pending[idx(Category::file_manager)] = "thunar";
+    app.apply_choices();
+    EXPECT_EQ(read_file(mimeapps_path()), "[Default Applications]\ninode/directory=thunar.desktop;\n");
+    EXPECT_EQ(count_logged("notify-send [Default Programs] [File Manager → thunar]"), 1u);
+
+    // In effect: a second Apply runs nothing for it.
+    const std::size_t runs = logged().size();
+    app.apply_choices();
+    EXPECT_EQ(logged().size(), runs);
+}
+
 TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
     env_.set("LANG", "pt_BR.UTF-8");
     add_program("kitty");
@@ -626,6 +793,8 @@ TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
 
     install_builtin_defaults();
     app.rebuild();
+    app.apply_choices();
+    EXPECT_EQ(app.status_text, "6 categorias atualizadas ✓");
     app.apply_choices();
     EXPECT_EQ(app.status_text, "Associações de arquivo sincronizadas.");
     app.pending[idx(Category::terminal)] = "foot";

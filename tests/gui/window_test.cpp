@@ -456,6 +456,55 @@ TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
     }
 }
 
+// The desktop opens images in Eye of GNOME and PDFs in Evince; the user changes only the browser
+// in the window and presses Apply: those lines stay, and nothing else is written.
+TEST_F(WindowTest, ApplyAfterChangingOnlyTheBrowserKeepsTheDesktopsOtherPrograms) {
+    const std::pair<const char*, const char*> installed[] = {
+        {"org.gnome.eog.desktop", "eog"},   {"org.gnome.Evince.desktop", "evince"},
+        {"imv.desktop", "imv"},             {"org.pwmt.zathura.desktop", "zathura"},
+        {"chromium.desktop", "chromium"},   {"kitty.desktop", "kitty"},
+    };
+    for (const auto& [desktop_id, program] : installed) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+        tmp_.write(std::string("data/applications/") + desktop_id,
+                   std::string("[Desktop Entry]\nType=Application\nName=") + program +
+                       "\nExec=" + program + " %U\n");
+    }
+    const std::string mimeapps = tmp_.write(
+        "config/mimeapps.list",
+        "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n"
+        "application/pdf=org.gnome.Evince.desktop;\n");
+
+    start_show(app_env());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    // The browser is the fifth picker; its list holds "xdg (system default)", then Chromium.
+    constexpr int kBrowserPickerY = kTerminalPickerY + 28 * 4;
+    click(window, kTerminalPickerX, kBrowserPickerY);
+    click(window, kTerminalPickerX, kBrowserPickerY + 10 + 8 + 17 + 6);
+    click(window, kApplyX, kButtonsY);
+    std::optional<std::string> written;
+    for (int i = 0; i < 100; ++i) {
+        written = read_file(mimeapps);
+        if (written && written->find("chromium") != std::string::npos) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    screenshot(window, "selector-apply-browser-only.png");
+    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(written, std::optional<std::string>(
+                           "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n"
+                           "application/pdf=org.gnome.Evince.desktop;\n"
+                           "x-scheme-handler/http=chromium.desktop;\n"
+                           "x-scheme-handler/https=chromium.desktop;\n"
+                           "text/html=chromium.desktop;\n"));
+    EXPECT_EQ(read_file(tmp_.file("config/vorlen/defaults.json")),
+              std::optional<std::string>("{\n  \"version\": 1,\n  \"browser\": \"chromium\"\n}\n"));
+    EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/xdg-terminals.list")));
+    // One browser command, one notification, one reload.
+    const std::string log = read_file(tmp_.file("commands.log")).value_or("");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+}
+
 TEST_F(WindowTest, StylesheetColourShowsOnScreen) {
     // The sibling calendar's cached theme is read last and wins.
     tmp_.write("cache/vorlen-calendar/theme.css", "@define-color vorlen_accent #ff00ff;\n");
