@@ -46,8 +46,10 @@ expect_equal "bash: list --ids" pdf_viewer "$(bash_complete 'vorlen-default-apps
 expect_equal "bash: get options" --help "$(bash_complete 'vorlen-default-apps get --h')"
 
 # ---- zsh -----------------------------------------------------------------------------------
-# An interactive zsh on a pseudo-terminal types each line, presses Tab (menu completion steps
-# through the candidates) and a key whose widget records the line after each press.
+# An interactive zsh on a pseudo-terminal types each line and presses a key whose widget runs
+# what Tab runs (menu completion steps through the candidates), then records the line. One key
+# does both: a recording key typed after Tab could arrive while completion still runs, and zsh
+# drops keys typed ahead of a completion on a busy machine.
 cat >"$scratch/zsh-complete.zsh" <<'SCRIPT'
 zmodload zsh/zpty zsh/zselect
 zpty shell "$ZSH_PATH" -f -i
@@ -55,13 +57,13 @@ zpty shell "$ZSH_PATH" -f -i
 # the output of print holds READY.
 ready() { zpty -w shell "print RE''ADY"; zpty -r shell out '*READY*' }
 zpty -w shell 'fpath=($COMPLETION_DIR $fpath); autoload -Uz compinit; compinit -u -d $HOME/.zcompdump; setopt menu_complete'
-zpty -w shell 'record() { print -r -- "$BUFFER" >> $HOME/lines }; zle -N record; bindkey "^X^R" record'
+zpty -w shell 'tab-and-record() { zle ${${(z)"$(bindkey "^I")"}[2]}; print -r -- "$BUFFER" >> $HOME/lines }; zle -N tab-and-record; bindkey "^X^T" tab-and-record'
 ready
 recorded=0
 for line tabs in "$@"; do
     zpty -w -n shell "$line"
     repeat $tabs; do
-        zpty -w -n shell $'\t\x18\x12'
+        zpty -w -n shell $'\x18\x14'
         (( recorded++ ))
         while [[ ! -e $HOME/lines ]] || (( ${#${(f)"$(<$HOME/lines)"}} < recorded )); do
             zselect -t 2
