@@ -10,6 +10,7 @@
 #include "detect/installed.h"
 #include "detect/program_entry.h"
 #include "paths/file_io.h"
+#include "paths/file_shape.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -117,11 +118,23 @@ ApplyResult apply_default(Category category, std::string_view app,
             report.up_to_date = true;
             return report;
         }
+        std::error_code shape_error;
         if (category == Category::browser) {
+            // xdg-settings may rewrite mimeapps.list itself, through a file of its own that takes
+            // the place of a link and has a mode of its own; what it changed of the file's kind
+            // is put back, and the lines written next are ours again. The caller holds the lock
+            // of mimeapps.list meanwhile, so no writer of ours comes in between.
+            const std::string own = join_path(config_home(), "mimeapps.list");
+            const FileShape shape = file_shape(own);
             report.browser_run = set_default_browser(*desktop_id);
             report.browser_set = report.browser_run.ok();
+            shape_error = restore_file_shape(own, shape);
         }
         MimeWriteResult written = write_mime_defaults(pairs);
+        if (shape_error && !written.error) {
+            written.error = shape_error;
+            written.failed_step = FileStep::write;
+        }
         if (written.written) report.mimeapps_path = written.path;
         if (written.error) {
             report.mimeapps_error_path = written.path;

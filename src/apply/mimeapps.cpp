@@ -6,6 +6,7 @@
 
 #include "apply/list_file.h"
 #include "catalog/unicode.h"
+#include "paths/file_io.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -124,6 +125,12 @@ std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair
         add_pairs();
     }
     return out;
+}
+
+FileUpdate lock_mimeapps(FileLock& lock) {
+    // A folder that cannot be created shows up as the error of taking the lock.
+    (void)create_folders(config_home());
+    return lock.take(join_path(config_home(), "mimeapps.list"));
 }
 
 MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs) {

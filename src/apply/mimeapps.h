@@ -38,6 +38,12 @@ struct MimeWriteResult {
     FileStep failed_step = FileStep::none;  // which step failed: lock, read or write
 };
 
+// Takes the lock of config_home()/mimeapps.list (creating the folder) for a writer that reads
+// defaults.json and writes the desktop's files in one critical section: `set` and Apply hold it
+// from before they save defaults.json to their last line, and every write of mimeapps.list made
+// meanwhile goes ahead under it.
+[[nodiscard]] FileUpdate lock_mimeapps(FileLock& lock);
+
 [[nodiscard]] MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs);
 
 }  // namespace vorlen

@@ -166,6 +166,16 @@ void SelectorApp::apply_choices() {
 
     // Only the categories changed here (now or by an Apply whose save failed) are written, into
     // the file as it stands: a choice that `set` saved while the window was open stays.
+    // One critical section for everything below: the lock of mimeapps.list is held from before
+    // defaults.json is saved to the last line written, so the lines are built from the choices
+    // as they are in the file, and a `set` running meanwhile waits instead of being undone.
+    FileLock desktop_files;
+    if (const FileUpdate locked = lock_mimeapps(desktop_files); locked.failed != FileStep::none) {
+        status_text = file_failure_text(locked.failed, own_mimeapps_path(), locked.error);
+        status_is_error = true;
+        return;
+    }
+
     // A choice cleared here takes back the lines the choice it replaces wrote: that is the one
     // in the file, read under its lock.
     const PerCategory<bool> picked = unsaved;

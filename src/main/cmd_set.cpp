@@ -9,6 +9,7 @@
 #include "apply/effect.h"
 #include "apply/mime_precedence.h"
 #include "apply/mime_reset.h"
+#include "apply/mimeapps.h"
 #include "apply/terminal_precedence.h"
 #include "catalog/category.h"
 #include "catalog/lang.h"
@@ -146,6 +147,21 @@ void warn_where_terminal_fails(std::ostream& err, const ApplyReport& report,
     }
 }
 
+// Both files or neither: for a category whose choice reaches the desktop's files, the lock of
+// mimeapps.list is taken before defaults.json is saved and held to the end, so the window's
+// Apply never builds its lines from a choice this `set` is changing, nor undoes what it wrote.
+// False after the diagnostic when it stayed taken.
+bool lock_desktop_files(Category category, FileLock& lock, std::ostream& err) {
+    if (!has_mime_types(category) && category != Category::file_manager &&
+        category != Category::terminal) {
+        return true;
+    }
+    const FileUpdate locked = lock_mimeapps(lock);
+    if (locked.failed == FileStep::none) return true;
+    write_file_failure(err, locked.failed, own_mimeapps_path(), locked.error);
+    return false;
+}
+
 }  // namespace
 
 int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
@@ -163,7 +179,11 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
     const TypedProgram typed = resolve_program_id(*category, words[1], entries);
     const std::string& id = typed.id;
-    if (id == "default") return clear_choice(*category, entries, out, err);
+    FileLock desktop_files;
+    if (id == "default") {
+        if (!lock_desktop_files(*category, desktop_files, err)) return 1;
+        return clear_choice(*category, entries, out, err);
+    }
 
     // defaults.json is UTF-8 text, so a program text that is not valid UTF-8 is never saved: no
     // catalogue entry or desktop entry can name it, and it is reported as not installed.
@@ -171,6 +191,7 @@ int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream&
         return write_not_installed(err, *category, id, entries);
     }
 
+    if (!lock_desktop_files(*category, desktop_files, err)) return 1;
     if (!save_choice(*category, id, err)) return 1;
 
     ApplyOptions options;

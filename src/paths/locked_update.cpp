@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "paths/file_io.h"
 
@@ -52,11 +55,59 @@ class HeldLock {
         }
     }
 
+    // The open, locked file, which the caller now closes.
+    int release() { return std::exchange(fd_, -1); }
+
   private:
     int fd_ = -1;
 };
 
+// The lock files this process holds through a FileLock.
+std::mutex held_mutex;
+std::set<std::string>& held_lock_paths() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+bool held_by_this_process(const std::string& lock_path) {
+    const std::lock_guard<std::mutex> guard(held_mutex);
+    return held_lock_paths().contains(lock_path);
+}
+
 }  // namespace
+
+FileLock::~FileLock() {
+    if (fd_ < 0) return;
+    {
+        const std::lock_guard<std::mutex> guard(held_mutex);
+        held_lock_paths().erase(lock_path_);
+    }
+    ::close(fd_);
+}
+
+FileUpdate FileLock::take(const std::string& path, std::chrono::milliseconds lock_wait) {
+    FileUpdate result;
+    if (held()) return result;
+    std::string target;
+    if (std::error_code error = resolve_links(path, &target)) {
+        result.failed = FileStep::write;
+        result.error = error;
+        return result;
+    }
+    HeldLock lock;
+    bool timed_out = false;
+    const std::string lock_path = lock_path_for(target);
+    if (std::error_code error = lock.take(lock_path, lock_wait, &timed_out)) {
+        result.failed = timed_out ? FileStep::lock : FileStep::write;
+        result.error = error;
+        return result;
+    }
+    fd_ = lock.release();
+    lock_path_ = lock_path;
+    const std::lock_guard<std::mutex> guard(held_mutex);
+    held_lock_paths().insert(lock_path_);
+    return result;
+}
 
 std::string lock_path_for(const std::string& path) {
     std::string target;
@@ -76,12 +127,16 @@ FileUpdate update_file_locked(const std::string& path, std::size_t read_limit,
         return result;
     }
 
+    // A FileLock of this process may hold it already: the update is a step of its section.
     HeldLock lock;
     bool timed_out = false;
-    if (std::error_code error = lock.take(lock_path_for(target), lock_wait, &timed_out)) {
-        result.failed = timed_out ? FileStep::lock : FileStep::write;
-        result.error = error;
-        return result;
+    const std::string lock_path = lock_path_for(target);
+    if (!held_by_this_process(lock_path)) {
+        if (std::error_code error = lock.take(lock_path, lock_wait, &timed_out)) {
+            result.failed = timed_out ? FileStep::lock : FileStep::write;
+            result.error = error;
+            return result;
+        }
     }
     remove_stale_temporaries(target);
 

@@ -38,6 +38,29 @@ using TextTransform =
 // ".NAME.lock" in the folder of the file a symbolic link chain at the path ends at.
 std::string lock_path_for(const std::string& path);
 
+// A writer's hold on one file's lock (lock_path_for) across several steps, so that what it
+// reads and what it writes belong to one critical section. While it is held, update_file_locked
+// of that file in this process goes ahead without taking the lock a second time. Closing it, or
+// the end of the process, lets the lock go.
+class FileLock {
+  public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Takes the lock of the file at `path`, waiting up to `lock_wait`: the step that failed
+    // (lock when another writer kept it, write when the lock file cannot be opened) and its
+    // error, or nothing failed.
+    [[nodiscard]] FileUpdate take(const std::string& path,
+                                  std::chrono::milliseconds lock_wait = kLockWait);
+    [[nodiscard]] bool held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+    std::string lock_path_;
+};
+
 // Locks the file's lock file, reads the file (at most `read_limit` bytes; a larger one fails the
 // read), lets the transform build the new text and replaces the file with it (replace_file),
 // then lets the lock go. Temporaries of killed writers are removed while the lock is held. The

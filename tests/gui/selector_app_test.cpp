@@ -1,11 +1,16 @@
 #include "gui/selector_app.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apply/mimeapps.h"
@@ -768,6 +773,62 @@ TEST_F(SelectorAppTest, ApplyGivesFoldersToAFileManagerWhoseEntryOpensThem) {
     const std::size_t runs = logged().size();
     app.apply_choices();
     EXPECT_EQ(logged().size(), runs);
+}
+
+// A `set` that starts while Apply is writing waits for it, and is not undone: Apply reads the
+// choices and writes the lines under one lock, which `set` takes before it saves its choice.
+TEST_F(SelectorAppTest, ASetDuringApplyIsNeitherUndoneNorInterleaved) {
+    install_builtin_defaults();
+    install("chromium.desktop", "chromium");
+    install("feh.desktop", "feh");
+    // The browser's notification starts the `set` in the middle of Apply, and takes a second.
+    const std::string marker = tmp_.file("set.done");
+    add_program("notify-send",
+                "#!/bin/sh\ncase \"$2\" in Browser*) ( '" + std::string(VORLEN_BINARY) +
+                    "' set image_viewer feh > '" + tmp_.file("set.out") + "' 2>&1; echo $? > '" +
+                    marker + "' ) & /bin/sleep 1;; esac\n");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::browser)] = "chromium";
+    app.apply_choices();
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(read_file(marker), "0\n") << read_file(tmp_.file("set.out")).value_or("");
+
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"browser\": \"chromium\",\n"
+                               "  \"image_viewer\": \"feh\"\n}\n");
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(mimeapps.find("image/png=feh.desktop;\n"), std::string::npos) << mimeapps;
+    EXPECT_EQ(mimeapps.find("imv.desktop"), std::string::npos) << mimeapps;
+    EXPECT_NE(mimeapps.find("x-scheme-handler/https=chromium.desktop;\n"), std::string::npos);
+}
+
+// Another writer keeps mimeapps.list locked: Apply waits once, says so once, saves nothing, and
+// its picks stay to be applied.
+TEST_F(SelectorAppTest, ALockHeldElsewhereStopsApplyWithOneMessage) {
+    install_builtin_defaults();
+    install("feh.desktop", "feh");
+    install("chromium.desktop", "chromium");
+    std::filesystem::create_directories(tmp_.file("home/.config"));
+    const int held = ::open(tmp_.file("home/.config/.mimeapps.list.lock").c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    SelectorApp app = make_app();
+    app.pending[idx(Category::browser)] = "chromium";
+    app.pending[idx(Category::image_viewer)] = "feh";
+    app.apply_choices();
+    EXPECT_TRUE(app.status_is_error);
+    EXPECT_EQ(app.status_text, "could not lock " + mimeapps_path());
+    EXPECT_FALSE(defaults_file().has_value());
+    EXPECT_TRUE(logged().empty());
+
+    ::close(held);
+    app.apply_choices();
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"browser\": \"chromium\",\n"
+                               "  \"image_viewer\": \"feh\"\n}\n");
 }
 
 TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {

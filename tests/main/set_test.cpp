@@ -419,6 +419,27 @@ TEST_F(SetCommand, LockHeldByAnotherWriterFailsWithoutWriting) {
     EXPECT_EQ(command_log(), "");
 }
 
+// Both files or neither: with mimeapps.list locked by another writer, defaults.json is not
+// saved either.
+TEST_F(SetCommand, AMimeappsLockHeldElsewhereLeavesTheSavedChoiceAsItWas) {
+    add_program("feh");
+    add_desktop_entry("feh.desktop", "feh", "feh %F");
+    save_defaults("{\"image_viewer\": \"imv\"}");
+    std::filesystem::create_directories(home() + "/.config");
+    const int held =
+        ::open((home() + "/.config/.mimeapps.list.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const CliOutput result = run({"set", "image_viewer", "feh"});
+    ::close(held);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "vorlen-default-apps: could not lock " + mimeapps_path() + "\n");
+    EXPECT_EQ(saved(), "{\"image_viewer\": \"imv\"}");
+    EXPECT_FALSE(std::filesystem::exists(mimeapps_path()));
+    EXPECT_EQ(command_log(), "");
+}
+
 TEST_F(SetCommand, DefaultTakesBackTheLinesThePreviousChoiceWrote) {
     add_program("feh");
     add_desktop_entry("feh.desktop", "feh", "feh %F");
