@@ -1,5 +1,6 @@
 #include "apply/mime_precedence.h"
 
+#include "apply/desktop_chain.h"
 #include "catalog/unicode.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
@@ -7,26 +8,12 @@
 namespace vorlen {
 
 std::vector<std::string> mimeapps_chain_paths() {
-    std::vector<std::string> desktops;
-    for (const std::string& name : current_desktops()) {
-        // A name is a word, never a path.
-        if (name.find('/') == std::string::npos) desktops.push_back(unicode_lower(name));
-    }
-
     std::vector<std::string> folders;
     folders.push_back(config_home());
     for (std::string& folder : config_dirs()) folders.push_back(std::move(folder));
     folders.push_back(data_home_applications());
     for (std::string& folder : data_dirs_applications()) folders.push_back(std::move(folder));
-
-    std::vector<std::string> paths;
-    for (const std::string& folder : folders) {
-        for (const std::string& desktop : desktops) {
-            paths.push_back(join_path(folder, desktop + "-mimeapps.list"));
-        }
-        paths.push_back(join_path(folder, "mimeapps.list"));
-    }
-    return paths;
+    return desktop_chain_paths(folders, "mimeapps.list");
 }
 
 DefaultsFile parse_defaults_file(std::string path, std::string_view text,

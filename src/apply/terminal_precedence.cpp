@@ -1,5 +1,6 @@
 #include "apply/terminal_precedence.h"
 
+#include "apply/desktop_chain.h"
 #include "apply/terminals_list.h"
 #include "catalog/unicode.h"
 #include "paths/file_io.h"
@@ -8,12 +9,6 @@
 namespace vorlen {
 
 std::vector<std::string> terminals_chain_paths() {
-    std::vector<std::string> desktops;
-    for (const std::string& name : current_desktops()) {
-        // A name is a word, never a path.
-        if (name.find('/') == std::string::npos) desktops.push_back(unicode_lower(name));
-    }
-
     std::vector<std::string> folders;
     folders.push_back(config_home());
     for (std::string& folder : config_dirs()) folders.push_back(std::move(folder));
@@ -21,15 +16,7 @@ std::vector<std::string> terminals_chain_paths() {
     for (const std::string& folder : data_dirs()) {
         folders.push_back(join_path(folder, "xdg-terminal-exec"));
     }
-
-    std::vector<std::string> paths;
-    for (const std::string& folder : folders) {
-        for (const std::string& desktop : desktops) {
-            paths.push_back(join_path(folder, desktop + "-xdg-terminals.list"));
-        }
-        paths.push_back(join_path(folder, "xdg-terminals.list"));
-    }
-    return paths;
+    return desktop_chain_paths(folders, "xdg-terminals.list");
 }
 
 std::optional<ListedTerminal> parse_terminals_line(std::string_view line) {
