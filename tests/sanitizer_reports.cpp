@@ -52,8 +52,8 @@ class SanitizerReports : public ::testing::EmptyTestEventListener {
         std::replace(prefix_.begin(), prefix_.end(), '/', '_');
         for (std::size_t i = 0; i < std::size(kOptionVariables); ++i) {
             const std::string& before = original_[i];
-            const std::string value = (before.empty() ? "" : before + ":") + "log_path=" +
-                                      folder_ + "/" + prefix_;
+            const std::string value =
+                (before.empty() ? "" : before + ":") + "log_path=" + folder_ + "/" + prefix_;
             ::setenv(kOptionVariables[i], value.c_str(), 1);
         }
     }
@@ -97,7 +97,8 @@ class FailOnUnexpectedReports : public ::testing::Environment {
     explicit FailOnUnexpectedReports(const SanitizerReports& reports) : reports_(reports) {}
     void TearDown() override {
         for (const std::string& report : reports_.unexpected()) {
-            ADD_FAILURE() << "a process started by a test that passed reported an error: " << report;
+            ADD_FAILURE() << "a process started by a test that passed reported an error: "
+                          << report;
         }
     }
 

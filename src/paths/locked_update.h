@@ -18,10 +18,10 @@ inline constexpr std::chrono::milliseconds kLockWait{5000};
 
 // The step at which an update stopped.
 enum class FileStep : std::uint8_t {
-    none,   // it went through
-    lock,   // the lock stayed taken by another writer for the whole wait
-    read,   // the file is there but cannot be read (or is too large): it was left as it is
-    write,  // creating the lock file or writing the new text failed: the file is as it was
+    none,       // it went through
+    lock,       // the lock stayed taken by another writer for the whole wait
+    read,       // the file is there but cannot be read (or is too large): it was left as it is
+    write,      // creating the lock file or writing the new text failed: the file is as it was
     lock_file,  // the lock file is a link or no regular file (lock_path_for names it)
     no_locks,   // the file system of the lock file's folder offers no file locks
 };
@@ -43,12 +43,12 @@ std::string lock_path_for(const std::string& path);
 // The lock file's errors that mean its file system has no file locks.
 [[nodiscard]] bool is_lock_unsupported(int error);
 
-// Locks the file's lock file (created 0600, never through a link), reads the file (at most `read_limit` bytes; a larger one fails the
-// read), lets the transform build the new text and replaces the file with it (replace_file),
-// then lets the lock go. Temporaries of killed writers are removed while the lock is held. The
-// folder must exist. Readers need no lock: the replace is atomic. Everything, the transform
-// included, runs as the owner of the path's folder (AsFolderOwner), so a link there leads only
-// where that owner may write.
+// Locks the file's lock file (created 0600, never through a link), reads the file (at most
+// `read_limit` bytes; a larger one fails the read), lets the transform build the new text and
+// replaces the file with it (replace_file), then lets the lock go. Temporaries of killed writers
+// are removed while the lock is held. The folder must exist. Readers need no lock: the replace is
+// atomic. Everything, the transform included, runs as the owner of the path's folder
+// (AsFolderOwner), so a link there leads only where that owner may write.
 [[nodiscard]] FileUpdate update_file_locked(const std::string& path, std::size_t read_limit,
                                             const TextTransform& transform,
                                             std::chrono::milliseconds lock_wait = kLockWait);

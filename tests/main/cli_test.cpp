@@ -283,19 +283,22 @@ TEST_F(Cli, FileFailuresNameTheStepThatFailed) {
         {FileStep::none, "", ""},
         {FileStep::lock, "vorlen-default-apps: could not lock {path}\n",
          "vorlen-default-apps: não foi possível bloquear {path}\n"},
-        {FileStep::read, "vorlen-default-apps: could not read {path}: Permission denied (os error 13)\n",
+        {FileStep::read,
+         "vorlen-default-apps: could not read {path}: Permission denied (os error 13)\n",
          "vorlen-default-apps: não foi possível ler {path}: Permission denied (os error 13)\n"},
         {FileStep::write,
          "vorlen-default-apps: could not write {path}: Permission denied (os error 13)\n",
-         "vorlen-default-apps: não foi possível escrever {path}: Permission denied (os error 13)\n"},
-        {FileStep::lock_file, "vorlen-default-apps: {folder}/.mimeapps.list.lock is not a regular file\n",
+         "vorlen-default-apps: não foi possível escrever {path}: "
+         "Permission denied (os error 13)\n"},
+        {FileStep::lock_file,
+         "vorlen-default-apps: {folder}/.mimeapps.list.lock is not a regular file\n",
          "vorlen-default-apps: {folder}/.mimeapps.list.lock não é um arquivo regular\n"},
         {FileStep::no_locks, "vorlen-default-apps: file locks are not supported on {folder}\n",
          "vorlen-default-apps: travas de arquivo não são suportadas em {folder}\n"},
     };
     const auto filled = [&](std::string text) {
-        for (const auto& [name, value] :
-             {std::pair<std::string, std::string>{"{path}", path}, {"{folder}", temp_.file("config")}}) {
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"{path}", path},
+                                          {"{folder}", temp_.file("config")}}) {
             for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name)) {
                 text.replace(at, name.size(), value);
             }

@@ -98,16 +98,23 @@ std::string through_stream(bool terminal, const std::vector<std::string>& pieces
 }
 
 TEST(FdStream, ControlsReachATerminalAsReplacementCharactersAndAPipeAsTheyAre) {
-    const std::string text = "name=\x1b]52;c;aGk=\x07 \x1b[2J\xc2\x9b" "1m\tok\n";
-    const std::string shown = "name=" + std::string(kBox) + "]52;c;aGk=" + kBox + " " + kBox +
-                              "[2J" + kBox + "1m\tok\n";
+    const std::string text =
+        "name=\x1b]52;c;aGk=\x07 \x1b[2J\xc2\x9b"
+        "1m\tok\n";
+    const std::string shown =
+        "name=" + std::string(kBox) + "]52;c;aGk=" + kBox + " " + kBox + "[2J" + kBox + "1m\tok\n";
     EXPECT_EQ(through_stream(true, {text}), shown);
     EXPECT_EQ(through_stream(false, {text}), text);
 
     // A C1 control cut by the stream's buffer, by a flush, and a text larger than the buffer.
     const std::string filler(4095, 'x');
-    EXPECT_EQ(through_stream(true, {filler + "\xc2\x9b" "end\n"}), filler + kBox + "end\n");
-    EXPECT_EQ(through_stream(true, {"a\xc2", "\x9b" "b\n"}), "a" + std::string(kBox) + "b\n");
+    EXPECT_EQ(through_stream(true, {filler + "\xc2\x9b"
+                                             "end\n"}),
+              filler + kBox + "end\n");
+    EXPECT_EQ(through_stream(true, {"a\xc2",
+                                    "\x9b"
+                                    "b\n"}),
+              "a" + std::string(kBox) + "b\n");
     const std::string large = std::string(10000, 'y') + "\x1b" + "\xc2";
     EXPECT_EQ(through_stream(true, {large}), std::string(10000, 'y') + kBox + "\xc2");
     EXPECT_EQ(through_stream(false, {large}), large);
@@ -147,8 +154,7 @@ Streams run_program(const std::vector<std::string>& argv, const std::vector<std:
     for (const std::string& var : env) envp.push_back(const_cast<char*>(var.c_str()));
     envp.push_back(nullptr);
     pid_t pid = -1;
-    const int error =
-        posix_spawn(&pid, VORLEN_BINARY, &actions, nullptr, args.data(), envp.data());
+    const int error = posix_spawn(&pid, VORLEN_BINARY, &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     out.close_write_end();
     err.close_write_end();
@@ -181,9 +187,11 @@ TEST_F(ProgramOnATerminal, StoredValuesArgumentsAndTheProgramPathAreShownSafely)
     // A stored choice that writes the clipboard, clears the screen and sends a C1 CSI.
     dir_.write("config/vorlen/defaults.json",
                "{\"terminal\": \"\\u001b]52;c;aGk=\\u0007kitty\\u001b[2J\\u009b0m\"}");
-    const std::string raw_value = "\x1b]52;c;aGk=\x07kitty\x1b[2J\xc2\x9b" "0m";
-    const std::string shown_value = std::string(kBox) + "]52;c;aGk=" + kBox + "kitty" + kBox +
-                                    "[2J" + kBox + "0m";
+    const std::string raw_value =
+        "\x1b]52;c;aGk=\x07kitty\x1b[2J\xc2\x9b"
+        "0m";
+    const std::string shown_value =
+        std::string(kBox) + "]52;c;aGk=" + kBox + "kitty" + kBox + "[2J" + kBox + "0m";
     const std::string raw_word = "\x1b[2Jterminal";
     const std::string shown_word = std::string(kBox) + "[2Jterminal";
     const std::string unknown_tail =
@@ -198,14 +206,32 @@ TEST_F(ProgramOnATerminal, StoredValuesArgumentsAndTheProgramPathAreShownSafely)
         std::string out_raw, out_shown, err_raw, err_shown;
     };
     const Case cases[] = {
-        {"get a category", {program, "get", "terminal"}, 0, raw_value + "\n", shown_value + "\n",
-         "", ""},
-        {"get every category", {program, "get"}, 0, "terminal=" + raw_value + "\n",
-         "terminal=" + shown_value + "\n", "", ""},
-        {"get an unknown category", {program, "get", raw_word}, 2, "", "",
+        {"get a category",
+         {program, "get", "terminal"},
+         0,
+         raw_value + "\n",
+         shown_value + "\n",
+         "",
+         ""},
+        {"get every category",
+         {program, "get"},
+         0,
+         "terminal=" + raw_value + "\n",
+         "terminal=" + shown_value + "\n",
+         "",
+         ""},
+        {"get an unknown category",
+         {program, "get", raw_word},
+         2,
+         "",
+         "",
          "vorlen-default-apps: unknown category '" + raw_word + unknown_tail,
          "vorlen-default-apps: unknown category '" + shown_word + unknown_tail},
-        {"show with an argument", {program, "show", raw_word}, 2, "", "",
+        {"show with an argument",
+         {program, "show", raw_word},
+         2,
+         "",
+         "",
          "vorlen-default-apps: invalid argument '" + raw_word + "'\n",
          "vorlen-default-apps: invalid argument '" + shown_word + "'\n"},
     };

@@ -30,7 +30,9 @@ TEST(TerminalSafe, ControlsBecomeReplacementCharactersAndTheRestStays) {
         {"NUL, backspace, form feed, vertical tab", std::string("a\0b\b\f\v", 6),
          "a" + std::string(kBox) + "b" + boxes(3)},
         {"the last C0 and DEL", "\x1f\x7f", boxes(2)},
-        {"C1 CSI and the first and last C1", "\xc2\x9b" "2J\xc2\x80\xc2\x9f",
+        {"C1 CSI and the first and last C1",
+         "\xc2\x9b"
+         "2J\xc2\x80\xc2\x9f",
          kBox + std::string("2J") + boxes(2)},
         {"the characters around C1 stay", "\xc2\xa0\xc2\xbf\xc3\x80", "\xc2\xa0\xc2\xbf\xc3\x80"},
         {"non-ASCII letters", "Терминал 山田 😀", "Терминал 山田 😀"},
@@ -48,7 +50,11 @@ TEST(TerminalSafe, ControlsBecomeReplacementCharactersAndTheRestStays) {
 
 // A stream hands the filter its text in pieces cut anywhere, a C1 control's two bytes included.
 TEST(TerminalFilter, PiecesCutAnywhereGiveTheWholeTextsResult) {
-    const std::string text = "a\xc2\x9b" "b\x1b" "c\xc2\xa0" "d\xc2";
+    const std::string text =
+        "a\xc2\x9b"
+        "b\x1b"
+        "c\xc2\xa0"
+        "d\xc2";
     const std::string whole = terminal_safe(text);
     EXPECT_EQ(whole, "a" + std::string(kBox) + "b" + kBox + "c\xc2\xa0" + "d\xc2");
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {

@@ -209,7 +209,8 @@ mode_t mode_of(const std::string& path) {
 TEST(UpdateFileLocked, LockFileIsPrivate) {
     TempDir dir;
     const mode_t old_mask = ::umask(022);
-    const FileUpdate fresh = update_file_locked(dir.file("list"), kMaxListFileSize, append_line("a"));
+    const FileUpdate fresh =
+        update_file_locked(dir.file("list"), kMaxListFileSize, append_line("a"));
     ::umask(old_mask);
     EXPECT_TRUE(fresh.written);
     EXPECT_EQ(mode_of(dir.file(".list.lock")), 0600u);
@@ -242,11 +243,11 @@ TEST(UpdateFileLocked, LockFileThatIsALinkOrNoRegularFileIsNamedAndNothingIsWrit
         std::filesystem::remove(lock);
         c.make();
         bool called = false;
-        const FileUpdate update =
-            update_file_locked(path, kMaxListFileSize, [&called](const std::optional<std::string>&) {
-                called = true;
-                return std::optional<std::string>("new\n");
-            });
+        const FileUpdate update = update_file_locked(path, kMaxListFileSize,
+                                                     [&called](const std::optional<std::string>&) {
+                                                         called = true;
+                                                         return std::optional<std::string>("new\n");
+                                                     });
         EXPECT_EQ(update.failed, FileStep::lock_file);
         EXPECT_EQ(update.error, std::error_code(c.error, std::system_category()));
         EXPECT_FALSE(update.written);
@@ -296,13 +297,13 @@ TEST(UpdateFileLocked, AsRootInAUsersFolderWritesAsTheUser) {
         EXPECT_EQ(info.st_uid, 65534u);
         EXPECT_EQ(info.st_gid, 65534u);
     }
-    EXPECT_EQ(testing::run_unprivileged([&] {
-                  return update_file_locked(path, kMaxListFileSize, append_line("by the user"))
-                                 .written
-                             ? 0
-                             : 1;
-              }),
-              0);
+    EXPECT_EQ(
+        testing::run_unprivileged([&] {
+            return update_file_locked(path, kMaxListFileSize, append_line("by the user")).written
+                       ? 0
+                       : 1;
+        }),
+        0);
     EXPECT_EQ(read_file(path), "by root\nby the user\n");
 }
 

@@ -113,7 +113,7 @@ TEST_F(OwnerIdsTest, TheFirstFolderOrLinkOfAnotherUserOnTheWayDecides) {
     if (child == 0) {
         if (::chdir(user.c_str()) != 0) ::_exit(2);
         ::_exit(folder_controller("roots") == kStranger && folder_controller(".") == kStranger ? 0
-                                                                                              : 1);
+                                                                                               : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -677,9 +677,8 @@ TEST_F(AppStateFileTest, BrokenCopyIsMadeAnewWithTheModeOfTheFile) {
         ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(::lchown(broken_path.c_str(), 65534, 65534), 0);
-    EXPECT_EQ(testing::run_unprivileged([] {
-                  return AppState::update([](AppState&) {}).broken_copy ? 0 : 1;
-              }),
+    EXPECT_EQ(testing::run_unprivileged(
+                  [] { return AppState::update([](AppState&) {}).broken_copy ? 0 : 1; }),
               0);
     EXPECT_EQ(read_file(unrelated), "the user's notes\n");
     EXPECT_EQ(read_file(broken_path), "not json");
@@ -744,8 +743,9 @@ TEST_F(AppStateFileTest, RootOverAUsersSettingsWritesAsTheUser) {
     // The user's own run goes on working where root's run left the files.
     std::filesystem::remove(main_path());
     ASSERT_EQ(testing::run_unprivileged([] {
-                  return AppState::update([](AppState& s) { s.set(Category::launcher, "fuzzel"); })
-                                 .failed == FileStep::none
+                  return AppState::update([](AppState& s) {
+                             s.set(Category::launcher, "fuzzel");
+                         }).failed == FileStep::none
                              ? 0
                              : 1;
               }),
