@@ -170,7 +170,10 @@ AsFolderOwner::AsFolderOwner(const std::string& folder) {
     const WriterIds ids = writer_ids(*controller, info.st_uid == *controller ? info.st_gid : 0);
 
     const std::optional<std::vector<gid_t>> groups = thread_groups();
-    if (!groups) return;
+    if (!groups) {
+        if (effective == 0) error_ = std::error_code(errno, std::system_category());
+        return;
+    }
     old_uid_ = effective;
     old_gid_ = current_fsgid();
     old_groups_ = *groups;
