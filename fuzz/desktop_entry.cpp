@@ -1,4 +1,5 @@
-// The desktop entry parser and the Exec word cutting on any bytes.
+// The desktop entry parser against the plain line-by-line reading of the tests, whole record
+// against whole record, and the Exec word cutting, on any bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -6,15 +7,14 @@
 #include <string_view>
 
 #include "detect/desktop_entry.h"
+#include "detect/plain_desktop_reading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const vorlen::ParsedDesktopFile parsed = vorlen::parse_desktop_file(text);
-    // What the parser hands out are pieces of its input.
-    if (parsed.name && parsed.name->size() > size) std::abort();
-    if (parsed.exec && parsed.exec->size() > size) std::abort();
-    if (parsed.mime_types && parsed.mime_types->size() > size) std::abort();
-    if (parsed.try_exec && parsed.try_exec->size() > size) std::abort();
+    // The parser passes lines over by their first bytes and finds line ends in blocks; what it
+    // gives must be what reading every line whole gives.
+    if (!(parsed == vorlen::testing::parse_plainly(text))) std::abort();
     // A type the list declares is one of its pieces.
     if (parsed.mime_types && !parsed.mime_types->empty()) {
         const std::string_view list = *parsed.mime_types;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang in build-fuzz/ and runs each of them from its
-# seeds in fuzz/seeds/ for FUZZ_SECONDS seconds (30 by default). A crash, a sanitizer report or
-# a broken property fails the script; the input that did it is left in build-fuzz/artifacts/.
+# seeds in fuzz/seeds/ for FUZZ_SECONDS seconds (30 by default; CI gives each 60). A crash, a
+# sanitizer report or a broken property fails the script; the input that did it is left in
+# build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -40,6 +40,20 @@ if ((${#missing[@]})); then
   fi
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Another apt or dpkg run (an unattended upgrade, a second setup) may hold the package
+  # manager's locks: wait for it, up to ten minutes, instead of failing at once. apt-get install
+  # waits by itself (DPkg::Lock::Timeout); apt-get update does not wait for the lock of the
+  # package lists, so it is tried again while that lock is what stops it.
+  lock_wait=600
+  deadline=$((SECONDS + lock_wait))
+  until update_log="$(apt-get -o DPkg::Lock::Timeout="$lock_wait" update -qq 2>&1)"; do
+    if ! grep -q 'Could not get lock' <<<"$update_log" || ((SECONDS >= deadline)); then
+      printf '%s\n' "$update_log" >&2
+      exit 1
+    fi
+    echo "setup: waiting for another package manager run to finish" >&2
+    sleep 5
+  done
+  apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
 fi

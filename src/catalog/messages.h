@@ -20,6 +20,9 @@ inline constexpr TextPair category_word{"categoria", "category"};
 inline constexpr TextPair could_not_write{"não foi possível escrever", "could not write"};
 inline constexpr TextPair could_not_read{"não foi possível ler", "could not read"};
 inline constexpr TextPair could_not_lock{"não foi possível bloquear", "could not lock"};
+inline constexpr TextPair not_regular_file{"não é um arquivo regular", "is not a regular file"};
+inline constexpr TextPair locks_unsupported{"travas de arquivo não são suportadas em",
+                                            "file locks are not supported on"};
 inline constexpr TextPair warning{"aviso", "warning"};
 inline constexpr TextPair kept_unparsable{"não pôde ser interpretado e contou como vazio; cópia guardada em",
                                           "could not be parsed and counted as empty; a copy was kept at"};

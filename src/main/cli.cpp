@@ -109,6 +109,14 @@ void write_file_failure(std::ostream& err, FileStep step, std::string_view path,
             err << kProgramName << ": " << localized(msg::could_not_write) << ' ' << path << ": "
                 << os_error_text(error) << '\n';
             return;
+        case FileStep::lock_file:
+            err << kProgramName << ": " << lock_path_for(std::string(path)) << ' '
+                << localized(msg::not_regular_file) << '\n';
+            return;
+        case FileStep::no_locks:
+            err << kProgramName << ": " << localized(msg::locks_unsupported) << ' '
+                << folder_of_path(lock_path_for(std::string(path))) << '\n';
+            return;
     }
 }
 

@@ -36,8 +36,10 @@ void write_unknown_category(std::ostream& err, std::string_view word);
 std::string unknown_category_text(std::string_view word);
 
 // The diagnostic of a failed locked update of a written file, by the step that failed:
-// "{prog}: could not lock {path}", "{prog}: could not read {path}: {error}" or
-// "{prog}: could not write {path}: {error}". Nothing for FileStep::none.
+// "{prog}: could not lock {path}", "{prog}: could not read {path}: {error}",
+// "{prog}: could not write {path}: {error}", "{prog}: {lock path} is not a regular file" or
+// "{prog}: file locks are not supported on {folder of the lock file}". Nothing for
+// FileStep::none.
 void write_file_failure(std::ostream& err, FileStep step, std::string_view path,
                         const std::error_code& error);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace vorlen {
 
@@ -18,11 +19,36 @@ bool write_all(int fd, std::string_view text) {
     return true;
 }
 
+bool write_shown(int fd, std::string_view text) {
+    if (::isatty(fd) != 1) return write_all(fd, text);
+    return write_all(fd, terminal_safe(text));
+}
+
+FdStreambuf::FdStreambuf(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {
+    setp(buffer_, buffer_ + sizeof buffer_);
+}
+
+FdStreambuf::~FdStreambuf() {
+    (void)sync();
+    if (terminal_ && !failed_) {
+        std::string rest;
+        filter_.finish(rest);
+        (void)write_all(fd_, rest);
+    }
+}
+
+bool FdStreambuf::emit(std::string_view text) {
+    if (!terminal_) return write_all(fd_, text);
+    std::string shown;
+    filter_.add(text, shown);
+    return write_all(fd_, shown);
+}
+
 bool FdStreambuf::flush_buffer() {
     const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(buffer_, buffer_ + sizeof buffer_);
     if (failed_) return false;
-    if (!write_all(fd_, pending)) failed_ = true;
+    if (!emit(pending)) failed_ = true;
     return !failed_;
 }
 
@@ -41,7 +67,7 @@ std::streamsize FdStreambuf::xsputn(const char* data, std::streamsize size) {
     if (size > epptr() - pptr()) {
         if (!flush_buffer()) return 0;
         if (size >= static_cast<std::streamsize>(sizeof buffer_)) {
-            if (!write_all(fd_, std::string_view(data, static_cast<std::size_t>(size)))) {
+            if (!emit(std::string_view(data, static_cast<std::size_t>(size)))) {
                 failed_ = true;
                 return 0;
             }

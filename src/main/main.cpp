@@ -40,8 +40,8 @@ bool is_plain_get(const std::vector<std::string>& words) {
 int run_get(const std::vector<std::string>& words) {
     const vorlen::CommandText result =
         vorlen::get_text(std::span<const std::string>(words).subspan(1));
-    const bool delivered = vorlen::write_all(STDOUT_FILENO, result.out);
-    (void)vorlen::write_all(STDERR_FILENO, result.err);
+    const bool delivered = vorlen::write_shown(STDOUT_FILENO, result.out);
+    (void)vorlen::write_shown(STDERR_FILENO, result.err);
     // The results count as delivered only when every write to standard output succeeded.
     return delivered ? result.status : 1;
 }

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "paths/owner_ids.h"
+
 namespace vorlen {
 namespace {
 
@@ -220,17 +222,17 @@ std::error_code resolve_links(const std::string& start, std::string* resolved) {
     return std::error_code(ELOOP, std::system_category());
 }
 
-std::error_code create_folders(const std::string& path) {
-    const std::string folder = strip_trailing_slashes(path);
-    if (folder.empty()) return std::error_code(ENOENT, std::system_category());
-    if (::mkdir(folder.c_str(), 0777) == 0) return {};
+namespace {
+
+std::error_code create_folders_here(const std::string& folder) {
+    if (::mkdir(folder.c_str(), kNewFolderMode) == 0) return {};
     int failure = errno;
     if (failure == ENOENT) {
         const std::string parent = parent_of(folder);
         if (parent != folder && parent != "." && parent != "/") {
-            if (std::error_code error = create_folders(parent)) return error;
+            if (std::error_code error = create_folders_here(parent)) return error;
         }
-        if (::mkdir(folder.c_str(), 0777) == 0) return {};
+        if (::mkdir(folder.c_str(), kNewFolderMode) == 0) return {};
         failure = errno;
     }
     // Someone else (or an earlier run) made it: a folder, or a link to one, is success.
@@ -241,6 +243,16 @@ std::error_code create_folders(const std::string& path) {
         if (failure == EEXIST) failure = ENOTDIR;
     }
     return std::error_code(failure, std::system_category());
+}
+
+}  // namespace
+
+std::error_code create_folders(const std::string& path) {
+    const std::string folder = strip_trailing_slashes(path);
+    if (folder.empty()) return std::error_code(ENOENT, std::system_category());
+    const AsFolderOwner owner(folder);
+    if (owner.error()) return owner.error();
+    return create_folders_here(folder);
 }
 
 std::string folder_of_path(const std::string& path) { return parent_of(path); }
@@ -267,12 +279,53 @@ int link_unnamed(int fd, const std::string& temp) {
 
 }  // namespace
 
+namespace {
+
+// Puts the new text into the open temporary and gives it the mode, and the owner and group, of
+// the file it replaces, then waits for it to reach the disk: the rename must never make an empty
+// file of it after a crash.
+std::error_code fill_temporary(int fd, std::string_view content, const struct stat* old_info,
+                               mode_t mode) {
+    if (std::error_code error = write_all(fd, content)) return error;
+    // The file keeps its owner: a run as root must not take the user's file. Without the
+    // privilege to give a file away (a writer acting as the folder's owner included), the
+    // writer's own ids are what there is.
+    struct stat now {};
+    if (old_info != nullptr && ::fstat(fd, &now) == 0 &&
+        (now.st_uid != old_info->st_uid || now.st_gid != old_info->st_gid) &&
+        ::fchown(fd, old_info->st_uid, old_info->st_gid) != 0 && errno != EPERM) {
+        return last_error();
+    }
+    if (::fchmod(fd, mode) != 0) return last_error();
+    if (::fsync(fd) != 0) return last_error();
+    return {};
+}
+
+// The errors of a folder whose file system has no unnamed files: the kernel may not know the flag
+// (EISDIR, EINVAL) or the file system may not offer them.
+bool unnamed_files_missing(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// The errors of an unnamed file that cannot be given a name: without /proc, kernels before 6.10
+// link it only for a writer with a privilege that a writer acting as a user does not have.
+bool unnamed_file_unlinkable(int error) {
+    return error == ENOENT || error == EPERM || error == EOPNOTSUPP;
+}
+
+}  // namespace
+
 namespace detail {
 
 std::error_code replace_file(const std::string& path, std::string_view content,
                              bool unnamed_temporary) {
+    const AsFolderOwner owner(parent_of(path));
+    if (owner.error()) return owner.error();
     std::string target;
     if (std::error_code error = resolve_links(path, &target)) return error;
+    const std::string folder = parent_of(target);
+    const AsFolderOwner target_owner(folder);
+    if (target_owner.error()) return target_owner.error();
 
     mode_t mode = 0666 & ~current_umask();
     struct stat old_info {};
@@ -284,60 +337,54 @@ std::error_code replace_file(const std::string& path, std::string_view content,
     } else if (errno != ENOENT) {
         return last_error();
     }
-
-    const std::string folder = parent_of(target);
+    const struct stat* old = existed ? &old_info : nullptr;
     const std::string temp =
         in_folder(folder, temporary_prefix(name_of(target)) + std::to_string(::getpid()));
 
-    // An unnamed file vanishes with the process that writes it; only where the file system has
-    // none does the temporary carry a name from the start.
-    int fd = -1;
-    bool unnamed = false;
+    // An unnamed file vanishes with the process that writes it; it gets its temporary name only
+    // once it is complete and on disk, just before the rename. Where the file system has none,
+    // or it cannot be given a name, the temporary carries a name from the start.
+    bool named = false;
     if (unnamed_temporary) {
-        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0 && !unnamed_files_missing(errno)) return last_error();
         if (fd >= 0) {
-            unnamed = true;
-        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            return last_error();
+            std::error_code error = fill_temporary(fd, content, old, mode);
+            if (!error) {
+                int linked = link_unnamed(fd, temp);
+                // A file of this name was left by an earlier process that had the same id.
+                if (linked != 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) {
+                    linked = link_unnamed(fd, temp);
+                }
+                if (linked == 0) {
+                    named = true;
+                } else if (!unnamed_file_unlinkable(errno)) {
+                    error = last_error();
+                }
+            }
+            if (::close(fd) != 0 && !error && named) error = last_error();
+            if (error) {
+                if (named) ::unlink(temp.c_str());
+                return error;
+            }
         }
     }
-    if (fd < 0) {
-        // A file of this name was left by an earlier process that had the same id.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (!named) {
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) {
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         }
         if (fd < 0) return last_error();
-    }
-    bool named = !unnamed;
-
-    std::error_code error = write_all(fd, content);
-    // The file keeps its owner: a run as root must not take the user's file. Without the
-    // privilege to give a file away, the writer's own ids are what there is.
-    if (!error && existed &&
-        (old_info.st_uid != ::geteuid() || old_info.st_gid != ::getegid()) &&
-        ::fchown(fd, old_info.st_uid, old_info.st_gid) != 0 && ::geteuid() == 0) {
-        error = last_error();
-    }
-    if (!error && ::fchmod(fd, mode) != 0) error = last_error();
-    // The data must be on disk before the rename makes it the file, or a crash could leave an
-    // empty file where the old one stood.
-    if (!error && ::fsync(fd) != 0) error = last_error();
-    if (!error && unnamed) {
-        int linked = link_unnamed(fd, temp);
-        if (linked != 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) {
-            linked = link_unnamed(fd, temp);
-        }
-        if (linked != 0) {
-            error = last_error();
-        } else {
-            named = true;
+        std::error_code error = fill_temporary(fd, content, old, mode);
+        if (::close(fd) != 0 && !error) error = last_error();
+        if (error) {
+            ::unlink(temp.c_str());
+            return error;
         }
     }
-    if (::close(fd) != 0 && !error) error = last_error();
-    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = last_error();
-    if (error) {
-        if (named) ::unlink(temp.c_str());
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const std::error_code error = last_error();
+        ::unlink(temp.c_str());
         return error;
     }
     // The rename itself must reach the disk too. The file is in place whatever this gives.
@@ -355,8 +402,26 @@ std::error_code replace_file(const std::string& path, std::string_view content) 
     return detail::replace_file(path, content, /*unnamed_temporary=*/true);
 }
 
+std::error_code write_new_file(const std::string& path, std::string_view content, mode_t mode) {
+    const AsFolderOwner owner(parent_of(path));
+    if (owner.error()) return owner.error();
+    // A link is removed, not followed; a folder stays and is the error.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return last_error();
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return last_error();
+    std::error_code error = write_all(fd, content);
+    if (!error && ::fchmod(fd, mode & 0777) != 0) error = last_error();
+    if (!error && ::fsync(fd) != 0) error = last_error();
+    if (::close(fd) != 0 && !error) error = last_error();
+    if (error) ::unlink(path.c_str());
+    return error;
+}
+
 void remove_stale_temporaries(const std::string& target) {
     const std::string folder = parent_of(target);
+    const AsFolderOwner owner(folder);
+    if (owner.error()) return;
     const std::string prefix = temporary_prefix(name_of(target));
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
     if (!dir) return;

@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file reads and the safe replace that every file the program writes goes through.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,9 +33,15 @@ inline constexpr std::size_t kMaxListFileSize = std::size_t{16} << 20;
                                                            bool listed_as_regular,
                                                            std::string& buffer, std::size_t limit);
 
-// Creates the folder and every missing folder above it, each with mode 0777 less the umask.
-// An existing folder is success; a file in the way is an error (ENOTDIR: the path holds a
-// component that is not a folder).
+// The permission bits of the folders the program creates (less the umask): the settings are
+// the user's alone, as GLib keeps them.
+inline constexpr mode_t kNewFolderMode = 0700;
+// The permission bits of lock files: nobody but their owner can open, and so hold, them.
+inline constexpr mode_t kLockFileMode = 0600;
+
+// Creates the folder and every missing folder above it, each with kNewFolderMode less the umask,
+// as the owner of the nearest existing folder (AsFolderOwner). An existing folder is success; a
+// file in the way is an error (ENOTDIR: the path holds a component that is not a folder).
 [[nodiscard]] std::error_code create_folders(const std::string& path);
 
 // Replaces the file's content so that a reader never sees half a file: the text goes into an
@@ -44,8 +52,16 @@ inline constexpr std::size_t kMaxListFileSize = std::size_t{16} << 20;
 // file keeps its permission bits and, as far as the process may give them, its owner and group;
 // a new one gets 0666 less the umask. On failure the old file is untouched and no temporary file
 // is left behind; a process killed on the way leaves at most a temporary named after its id,
-// which `remove_stale_temporaries` clears.
+// which `remove_stale_temporaries` clears. Where the unnamed file cannot be given a name (no
+// /proc, and no privilege to link it otherwise) the named temporary is used too. Every step runs
+// as the owner of the folder the path names, and of the folder a link leads to (AsFolderOwner).
 [[nodiscard]] std::error_code replace_file(const std::string& path, std::string_view content);
+
+// Creates the file anew, as the folder's owner, with the content and the permission bits (from
+// `mode`, whatever the umask), flushed to disk. What stands at the path is removed first: an
+// earlier file, or a link, which is never followed. On failure no file is left.
+[[nodiscard]] std::error_code write_new_file(const std::string& path, std::string_view content,
+                                             mode_t mode);
 
 // The path a symbolic link chain ends at (the path itself when it is no link); the end need not
 // exist.

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "paths/file_io.h"
+#include "paths/owner_ids.h"
 
 namespace vorlen {
 namespace {
@@ -29,24 +31,55 @@ class HeldLock {
     HeldLock(const HeldLock&) = delete;
     HeldLock& operator=(const HeldLock&) = delete;
 
-    // Opens (creating it) and locks the lock file, waiting up to `wait`. A failure to open it
-    // is an error; a lock still taken at the end of the wait is `timed_out`.
+    // Opens (creating it, readable and writable by its owner alone, so that nobody else can
+    // hold it) and locks the lock file, waiting up to `wait`. The step that failed goes to
+    // *failed: `write` when it cannot be opened, `lock_file` when it is a link or no regular
+    // file, `no_locks` when its file system has no locks, `lock` when it stayed taken to the end
+    // of the wait.
     std::error_code take(const std::string& lock_path, std::chrono::milliseconds wait,
-                         bool* timed_out) {
-        *timed_out = false;
-        fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+                         FileStep* failed) {
+        *failed = FileStep::write;
+        // Neither followed nor opened when it is something else: opening a device or a pipe
+        // could block or act.
+        struct stat info {};
+        if (::lstat(lock_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            *failed = FileStep::lock_file;
+            return std::error_code(S_ISLNK(info.st_mode) ? ELOOP : EINVAL, std::system_category());
+        }
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+        fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | kFlags, kLockFileMode);
         // A lock file we may read but not write (an earlier run as another user) still locks.
-        if (fd_ < 0 && errno == EACCES) fd_ = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) return last_error();
+        if (fd_ < 0 && errno == EACCES) {
+            fd_ = ::open(lock_path.c_str(), O_RDONLY | kFlags);
+            // None to read: the folder refused the new one.
+            if (fd_ < 0 && errno == ENOENT) errno = EACCES;
+        }
+        if (fd_ < 0) {
+            if (errno == ELOOP) *failed = FileStep::lock_file;
+            return last_error();
+        }
+        if (::fstat(fd_, &info) != 0) return last_error();
+        if (!S_ISREG(info.st_mode)) {
+            *failed = FileStep::lock_file;
+            return std::error_code(EINVAL, std::system_category());
+        }
+        // One left open to others by an earlier version is closed to them now.
+        if ((info.st_mode & 077) != 0) (void)::fchmod(fd_, info.st_mode & 0700);
         const auto deadline = std::chrono::steady_clock::now() + wait;
         // Short naps first, so that a writer finishing at once costs little, then longer ones.
         long nap_us = 1000;
         for (;;) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                *failed = FileStep::none;
+                return {};
+            }
             if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) return last_error();
+            if (errno != EWOULDBLOCK) {
+                if (is_lock_unsupported(errno)) *failed = FileStep::no_locks;
+                return last_error();
+            }
             if (std::chrono::steady_clock::now() >= deadline) {
-                *timed_out = true;
+                *failed = FileStep::lock;
                 return std::error_code(EWOULDBLOCK, std::system_category());
             }
             const timespec nap{0, nap_us * 1000};
@@ -88,17 +121,29 @@ FileLock::~FileLock() {
 FileUpdate FileLock::take(const std::string& path, std::chrono::milliseconds lock_wait) {
     FileUpdate result;
     if (held()) return result;
+    // As for an update: the ids of the path's folder, then of the folder its links lead to.
+    const AsFolderOwner owner(folder_of_path(path));
     std::string target;
-    if (std::error_code error = resolve_links(path, &target)) {
+    std::error_code error = owner.error();
+    if (!error) error = resolve_links(path, &target);
+    if (error) {
         result.failed = FileStep::write;
         result.error = error;
         return result;
     }
+    const AsFolderOwner target_owner(folder_of_path(target));
+    if (target_owner.error()) {
+        result.failed = FileStep::write;
+        result.error = target_owner.error();
+        return result;
+    }
+    return take_at(lock_path_for(target), lock_wait);
+}
+
+FileUpdate FileLock::take_at(const std::string& lock_path, std::chrono::milliseconds lock_wait) {
+    FileUpdate result;
     HeldLock lock;
-    bool timed_out = false;
-    const std::string lock_path = lock_path_for(target);
-    if (std::error_code error = lock.take(lock_path, lock_wait, &timed_out)) {
-        result.failed = timed_out ? FileStep::lock : FileStep::write;
+    if (std::error_code error = lock.take(lock_path, lock_wait, &result.failed)) {
         result.error = error;
         return result;
     }
@@ -107,6 +152,10 @@ FileUpdate FileLock::take(const std::string& path, std::chrono::milliseconds loc
     const std::lock_guard<std::mutex> guard(held_mutex);
     held_lock_paths().insert(lock_path_);
     return result;
+}
+
+bool is_lock_unsupported(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
 std::string lock_path_for(const std::string& path) {
@@ -120,23 +169,32 @@ FileUpdate update_file_locked(const std::string& path, std::size_t read_limit,
                               const TextTransform& transform,
                               std::chrono::milliseconds lock_wait) {
     FileUpdate result;
+    // The folder the path names decides whose ids every step uses, following a link included.
+    const AsFolderOwner owner(folder_of_path(path));
+    if (owner.error()) {
+        result.failed = FileStep::write;
+        result.error = owner.error();
+        return result;
+    }
     std::string target;
     if (std::error_code error = resolve_links(path, &target)) {
         result.failed = FileStep::write;
         result.error = error;
         return result;
     }
+    // Where that folder is the process's own, the folder the link leads to decides.
+    const AsFolderOwner target_owner(folder_of_path(target));
+    if (target_owner.error()) {
+        result.failed = FileStep::write;
+        result.error = target_owner.error();
+        return result;
+    }
 
     // A FileLock of this process may hold it already: the update is a step of its section.
-    HeldLock lock;
-    bool timed_out = false;
-    const std::string lock_path = lock_path_for(target);
-    if (!held_by_this_process(lock_path)) {
-        if (std::error_code error = lock.take(lock_path, lock_wait, &timed_out)) {
-            result.failed = timed_out ? FileStep::lock : FileStep::write;
-            result.error = error;
-            return result;
-        }
+    FileLock lock;
+    if (const std::string lock_path = lock_path_for(target); !held_by_this_process(lock_path)) {
+        const FileUpdate taken = lock.take_at(lock_path, lock_wait);
+        if (taken.failed != FileStep::none) return taken;
     }
     remove_stale_temporaries(target);
 

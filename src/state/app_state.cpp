@@ -305,9 +305,12 @@ SaveResult AppState::update(const std::function<void(AppState&)>& change) {
                 state = std::move(*parsed);
             } else if (!old_text->empty()) {
                 // The user may still want what stands in it: a copy stays beside the new file.
+                // Made anew beside the file, with its permission bits: a link standing there is
+                // removed, never followed.
                 const std::string broken = result.path + ".broken";
-                remove_stale_temporaries(broken);
-                if ((keep_error = replace_file(broken, *old_text))) return std::nullopt;
+                struct stat info {};
+                const mode_t mode = ::stat(result.path.c_str(), &info) == 0 ? info.st_mode : 0600;
+                if ((keep_error = write_new_file(broken, *old_text, mode))) return std::nullopt;
                 result.broken_copy = broken;
             }
             change(state);

@@ -46,7 +46,8 @@ struct AppState {
     // The read-modify-write of defaults.json that concurrent writers cannot undo: under the
     // file's lock, loads the saved state as `load` does, lets `change` alter it and writes it.
     // A main file that exists but cannot be read is left alone (the read step fails); one that
-    // reads but does not parse counts as empty and is first kept as defaults.json.broken.
+    // reads but does not parse counts as empty and is first kept as defaults.json.broken, made
+    // anew with the file's permission bits (write_new_file).
     [[nodiscard]] static SaveResult update(const std::function<void(AppState&)>& change);
 
     // The saved choice when present and not empty, else the built-in default.

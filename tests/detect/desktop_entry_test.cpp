@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalog/unicode.h"
+#include "detect/plain_desktop_reading.h"
 #include "test_support.h"
 
 namespace vorlen {
@@ -284,30 +285,7 @@ TEST(DesktopFileParser, FindsLinesAtEveryOffset) {
     }
 }
 
-// The parser read the plain way: every line split and trimmed whole, every key compared.
-ParsedDesktopFile parse_plainly(std::string_view text) {
-    ParsedDesktopFile out;
-    bool reading = false;
-    while (!text.empty()) {
-        const std::string_view line = trim_unicode_space(take_line(text));
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            reading = line == "[Desktop Entry]";
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!reading || equals == std::string_view::npos) continue;
-        const std::string_view key = trim_unicode_space(line.substr(0, equals));
-        const std::string value(trim_unicode_space(line.substr(equals + 1)));
-        if (key == "Type") out.is_application = value == "Application";
-        if ((key == "Name" || key == "Name[en]") && !out.name) out.name = value;
-        if (key == "Exec") out.exec = value;
-        if (key == "MimeType") out.mime_types = value;
-        if (key == "TryExec") out.try_exec = value;
-        if (key == "Hidden") out.hidden = value == "true" || value == "1";
-    }
-    return out;
-}
+using testing::parse_plainly;
 
 // The parser passes most lines over by their first bytes and finds line ends in blocks; random
 // files of keys, near-miss keys, white space of every kind and long lines must read as the plain

@@ -234,9 +234,10 @@ class WindowTest : public ::testing::Test {
     }
 
     // The selector's environment: every folder in the test's temporary folder, the stand-ins
-    // alone on PATH, the Xvfb display.
+    // alone on PATH, the Xvfb display; in a sanitizer run, its settings with those that
+    // scripts/sanitize.sh gives the window's processes (VORLEN_WINDOW_ASAN_OPTIONS) after them.
     std::vector<std::string> app_env(const std::string& lang = "en_US.UTF-8") const {
-        return testing::with_sanitizer_options({
+        std::vector<std::string> env = testing::with_sanitizer_options({
             "HOME=" + tmp_.file("home"),
             "XDG_CONFIG_HOME=" + tmp_.file("config"),
             "XDG_DATA_HOME=" + tmp_.file("data"),
@@ -247,6 +248,13 @@ class WindowTest : public ::testing::Test {
             "LANG=" + lang,
             "DISPLAY=" + display_,
         });
+        const char* window_options = std::getenv("VORLEN_WINDOW_ASAN_OPTIONS");
+        if (window_options != nullptr && *window_options != '\0') {
+            for (std::string& var : env) {
+                if (var.starts_with("ASAN_OPTIONS=")) var += std::string(":") + window_options;
+            }
+        }
+        return env;
     }
 
     void start_show(const std::vector<std::string>& env) {

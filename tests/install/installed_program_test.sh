@@ -65,7 +65,15 @@ done
 display=:$(head -n1 "$scratch/display")
 [[ $display != : ]] || { echo "Xvfb did not start: $(cat "$scratch/xvfb.err")" >&2; exit 1; }
 
-"${hidden[@]}" env -i "${sandbox[@]}" DISPLAY="$display" "$program" show \
+# In a sanitizer run the window gets the settings scripts/sanitize.sh gives the window's
+# processes, after the others.
+window_options=()
+if [[ -n "${ASAN_OPTIONS:-}" && -n "${VORLEN_WINDOW_ASAN_OPTIONS:-}" ]]; then
+    for setting in "${sandbox[@]}"; do
+        [[ $setting == ASAN_OPTIONS=* ]] && window_options=("$setting:$VORLEN_WINDOW_ASAN_OPTIONS")
+    done
+fi
+"${hidden[@]}" env -i "${sandbox[@]}" "${window_options[@]}" DISPLAY="$display" "$program" show \
     >"$scratch/show.out" 2>"$scratch/show.err" &
 show=$!
 on_exit+=("kill -9 $show 2>/dev/null")

@@ -3,6 +3,10 @@
 #include "main/cli.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <utility>
 
 #include "main/cli_fixture.h"
 
@@ -263,6 +267,65 @@ TEST_F(Cli, GetUnknownCategory) {
                                 "archive, launcher)\n");
         }
     }
+}
+
+// Every step of a failed write has its line, in both languages; a lock file that is a link or
+// no regular file is named as such, and so is a folder whose file system has no locks.
+TEST_F(Cli, FileFailuresNameTheStepThatFailed) {
+    const std::string path = temp_.file("config/mimeapps.list");
+    const std::error_code denied(EACCES, std::system_category());
+    struct Case {
+        FileStep step;
+        const char* english;
+        const char* portuguese;
+    };
+    const Case cases[] = {
+        {FileStep::none, "", ""},
+        {FileStep::lock, "vorlen-default-apps: could not lock {path}\n",
+         "vorlen-default-apps: não foi possível bloquear {path}\n"},
+        {FileStep::read,
+         "vorlen-default-apps: could not read {path}: Permission denied (os error 13)\n",
+         "vorlen-default-apps: não foi possível ler {path}: Permission denied (os error 13)\n"},
+        {FileStep::write,
+         "vorlen-default-apps: could not write {path}: Permission denied (os error 13)\n",
+         "vorlen-default-apps: não foi possível escrever {path}: "
+         "Permission denied (os error 13)\n"},
+        {FileStep::lock_file,
+         "vorlen-default-apps: {folder}/.mimeapps.list.lock is not a regular file\n",
+         "vorlen-default-apps: {folder}/.mimeapps.list.lock não é um arquivo regular\n"},
+        {FileStep::no_locks, "vorlen-default-apps: file locks are not supported on {folder}\n",
+         "vorlen-default-apps: travas de arquivo não são suportadas em {folder}\n"},
+    };
+    const auto filled = [&](std::string text) {
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"{path}", path},
+                                          {"{folder}", temp_.file("config")}}) {
+            for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name)) {
+                text.replace(at, name.size(), value);
+            }
+        }
+        return text;
+    };
+    for (TestLang lang : kBothLangs) {
+        use_lang(lang);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(lang_name(lang)) + " " + c.english);
+            std::ostringstream err;
+            write_file_failure(err, c.step, path, denied);
+            EXPECT_EQ(err.str(), filled(lang == TestLang::portuguese ? c.portuguese : c.english));
+        }
+    }
+    // A link is named where the user put it, and the lock file where it stands: beside the file
+    // the link leads to.
+    temp_.write("dotfiles/mimeapps.list", "");
+    temp_.write("config/mimeapps.list", "");
+    ASSERT_EQ(::symlink(temp_.file("dotfiles/mimeapps.list").c_str(),
+                        temp_.file("config/linked.list").c_str()),
+              0);
+    use_lang(TestLang::english);
+    std::ostringstream err;
+    write_file_failure(err, FileStep::lock_file, temp_.file("config/linked.list"), denied);
+    EXPECT_EQ(err.str(), "vorlen-default-apps: " + temp_.file("dotfiles/.mimeapps.list.lock") +
+                             " is not a regular file\n");
 }
 
 }  // namespace

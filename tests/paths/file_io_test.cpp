@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,9 +176,11 @@ TEST(ReadFileAt, ReadsWholeFilesAndSkipsLargeOnesWithoutReadingThem) {
 
 // --- create_folders ------------------------------------------------------------------------
 
-TEST(CreateFolders, MakesEveryMissingFolderWithTheUmaskApplied) {
+// Private folders, as GLib makes them: nobody else may list or lock what is inside.
+TEST(CreateFolders, MakesEveryMissingFolderPrivateWithTheUmaskApplied) {
     TempDir dir;
-    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{022, 0755}, {077, 0700}}) {
+    for (const auto& [mask, expected] :
+         {std::pair<mode_t, mode_t>{022, 0700}, {077, 0700}, {0277, 0500}}) {
         SCOPED_TRACE("umask " + std::to_string(mask));
         UmaskGuard guard(mask);
         const std::string top = dir.file("m" + std::to_string(mask));
@@ -364,6 +374,163 @@ TEST(ReplaceFile, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(read_file(path), "by nobody");
+}
+
+// --- as the owner of the folder ------------------------------------------------------------
+
+// A user's folder in the temporary tree, which stays root's: uid 4242 is known to no user
+// database, so its files get the folder's group.
+constexpr uid_t kUser = 4242;
+constexpr gid_t kUserGroup = 4343;
+
+class AsUserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "writing as another user needs root";
+        ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(home().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(home().c_str(), kUser, kUserGroup), 0);
+    }
+
+    std::string home() const { return dir_.file("home"); }
+
+    static bool owned_by_user(const std::string& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 && info.st_uid == kUser &&
+               info.st_gid == kUserGroup;
+    }
+
+    TempDir dir_;
+};
+
+// Root writing over a user's files writes what the user could: the link the user planted
+// towards a file of root's is refused by the kernel, and nothing lands beside root's file.
+TEST_F(AsUserTest, ReplaceThroughALinkToRootsFileIsRefused) {
+    const std::string roots = dir_.write("etc/cron.d/x", "root's own\n");
+    ASSERT_EQ(::chmod(dir_.file("etc/cron.d").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(roots.c_str(), (home() + "/mimeapps.list").c_str()), 0);
+    ASSERT_EQ(::symlink(dir_.file("etc/cron.d/y").c_str(), (home() + "/dangling").c_str()), 0);
+
+    EXPECT_EQ(replace_file(home() + "/mimeapps.list", "* * * * * root sh\n"),
+              std::error_code(EACCES, std::system_category()));
+    EXPECT_EQ(replace_file(home() + "/dangling", "* * * * * root sh\n"),
+              std::error_code(EACCES, std::system_category()));
+    EXPECT_EQ(read_file(roots), "root's own\n");
+    EXPECT_EQ(names_in(dir_.file("etc/cron.d")), std::vector<std::string>{"x"});
+}
+
+TEST_F(AsUserTest, NewFilesAndFoldersBelongToTheUser) {
+    UmaskGuard guard(022);
+    ASSERT_FALSE(create_folders(home() + "/.config/vorlen"));
+    EXPECT_TRUE(owned_by_user(home() + "/.config"));
+    EXPECT_TRUE(owned_by_user(home() + "/.config/vorlen"));
+    EXPECT_EQ(mode_of(home() + "/.config/vorlen"), 0700u);
+
+    const std::string path = home() + "/.config/mimeapps.list";
+    EXPECT_FALSE(replace_file(path, "new\n"));
+    EXPECT_TRUE(owned_by_user(path));
+    EXPECT_EQ(mode_of(path), 0644u);
+    // Replacing keeps the user's file the user's.
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_FALSE(replace_file(path, "again\n"));
+    EXPECT_TRUE(owned_by_user(path));
+    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_EQ(read_file(path), "again\n");
+    EXPECT_EQ(names_in(home() + "/.config"), (std::vector<std::string>{"mimeapps.list", "vorlen"}));
+
+    // A file of root's in the user's folder: the user may replace it, but not give it to root.
+    const std::string roots = dir_.write("home/.config/roots.list", "root's\n");
+    EXPECT_FALSE(replace_file(roots, "the user's now\n"));
+    EXPECT_TRUE(owned_by_user(roots));
+}
+
+// Where the finished unnamed file cannot be given a name (without /proc, kernels before 6.10
+// link it only for a privileged writer), the named temporary takes over. The child's linkat
+// fails as it does there.
+TEST(ReplaceFile, NamedTemporaryWhereTheUnnamedFileCannotBeGivenAName) {
+#if defined(__x86_64__)
+    TempDir dir;
+    const std::string path = dir.write("list", "old\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+            ::_exit(77);
+        }
+        ::_exit(replace_file(path, "new\n").value());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(path), "new\n");
+    EXPECT_EQ(mode_of(path), 0640u);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"list"});
+#else
+    GTEST_SKIP() << "the system call filter is written for x86-64";
+#endif
+}
+
+// --- write_new_file ------------------------------------------------------------------------
+
+TEST(WriteNewFile, MadeAnewWithTheModeGivenWhateverStoodThere) {
+    TempDir dir;
+    UmaskGuard guard(077);
+    const std::string other = dir.write("other", "an unrelated file");
+    const std::string path = dir.file("copy");
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0644},
+        {"an older copy", [&] { dir.write("copy", "older"); }, 0600},
+        {"a read-only older copy", [&] { ::chmod(dir.write("copy", "older").c_str(), 0400); },
+         0640},
+        {"a link to another file", [&] { ::symlink(other.c_str(), path.c_str()); }, 0600},
+        {"a dangling link", [&] { ::symlink(dir.file("made").c_str(), path.c_str()); }, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        c.prepare();
+        EXPECT_FALSE(write_new_file(path, "the copy", c.mode));
+        EXPECT_FALSE(is_symlink(path));
+        EXPECT_EQ(read_file(path), "the copy");
+        EXPECT_EQ(mode_of(path), c.mode) << "the mode given, not the umask's";
+        EXPECT_EQ(read_file(other), "an unrelated file");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("made")));
+    }
+
+    // A folder in the way is the error, and stays.
+    std::filesystem::remove(path);
+    ASSERT_FALSE(create_folders(path));
+    EXPECT_EQ(write_new_file(path, "x", 0600), std::error_code(EISDIR, std::system_category()));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST_F(AsUserTest, NewFileInTheUsersFolderIsTheUsers) {
+    const std::string roots = dir_.write("root-secret", "root's");
+    ASSERT_EQ(::symlink(roots.c_str(), (home() + "/copy").c_str()), 0);
+    EXPECT_FALSE(write_new_file(home() + "/copy", "user's bytes", 0600));
+    EXPECT_TRUE(owned_by_user(home() + "/copy"));
+    EXPECT_FALSE(is_symlink(home() + "/copy"));
+    EXPECT_EQ(read_file(roots), "root's");
 }
 
 // --- os_error_text -------------------------------------------------------------------------

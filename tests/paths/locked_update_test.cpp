@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -197,6 +198,113 @@ TEST(UpdateFileLocked, LockFileStandsBesideTheFileALinkNames) {
     EXPECT_EQ(read_file(dir.file("store/list")), "a\nb\n");
     EXPECT_EQ(names_in(dir.file("config")), std::vector<std::string>{"list"});
     EXPECT_EQ(names_in(dir.file("store")), (std::vector<std::string>{".list.lock", "list"}));
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Nobody else can open the lock file, and so nobody else can hold it to make writers fail.
+TEST(UpdateFileLocked, LockFileIsPrivate) {
+    TempDir dir;
+    const mode_t old_mask = ::umask(022);
+    const FileUpdate fresh =
+        update_file_locked(dir.file("list"), kMaxListFileSize, append_line("a"));
+    ::umask(old_mask);
+    EXPECT_TRUE(fresh.written);
+    EXPECT_EQ(mode_of(dir.file(".list.lock")), 0600u);
+
+    // One that an earlier version left open to everyone is closed to them.
+    ASSERT_EQ(::chmod(dir.file(".list.lock").c_str(), 0644), 0);
+    EXPECT_TRUE(update_file_locked(dir.file("list"), kMaxListFileSize, append_line("b")).written);
+    EXPECT_EQ(mode_of(dir.file(".list.lock")), 0600u);
+    EXPECT_EQ(read_file(dir.file("list")), "a\nb\n");
+}
+
+TEST(UpdateFileLocked, LockFileThatIsALinkOrNoRegularFileIsNamedAndNothingIsWritten) {
+    TempDir dir;
+    const std::string path = dir.write("mimeapps.list", "old\n");
+    const std::string lock = dir.file(".mimeapps.list.lock");
+    const std::string elsewhere = dir.write("elsewhere", "someone's file\n");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int error;
+    };
+    const Case cases[] = {
+        {"a link to a file", [&] { ::symlink(elsewhere.c_str(), lock.c_str()); }, ELOOP},
+        {"a dangling link", [&] { ::symlink(dir.file("made").c_str(), lock.c_str()); }, ELOOP},
+        {"a named pipe", [&] { ::mkfifo(lock.c_str(), 0600); }, EINVAL},
+        {"a folder", [&] { ::mkdir(lock.c_str(), 0700); }, EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(lock);
+        c.make();
+        bool called = false;
+        const FileUpdate update = update_file_locked(path, kMaxListFileSize,
+                                                     [&called](const std::optional<std::string>&) {
+                                                         called = true;
+                                                         return std::optional<std::string>("new\n");
+                                                     });
+        EXPECT_EQ(update.failed, FileStep::lock_file);
+        EXPECT_EQ(update.error, std::error_code(c.error, std::system_category()));
+        EXPECT_FALSE(update.written);
+        EXPECT_FALSE(called);
+        EXPECT_EQ(read_file(path), "old\n");
+        EXPECT_EQ(read_file(elsewhere), "someone's file\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("made")));
+    }
+}
+
+TEST(UpdateFileLocked, LockErrorsOfFileSystemsWithoutLocks) {
+    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}) {
+        SCOPED_TRACE(error);
+        EXPECT_TRUE(is_lock_unsupported(error));
+    }
+    for (const int error : {EWOULDBLOCK, EINTR, EBADF, EACCES, EIO}) {
+        SCOPED_TRACE(error);
+        EXPECT_FALSE(is_lock_unsupported(error));
+    }
+}
+
+// Root writing over a user's files, as that user: a link towards root's file is refused, and a
+// first run leaves files of the user's that the user's own later runs can replace.
+TEST(UpdateFileLocked, AsRootInAUsersFolderWritesAsTheUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "writing as another user needs root";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string home = dir.file("home");
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+
+    const std::string roots = dir.write("etc/roots.list", "root's\n");
+    ASSERT_EQ(::symlink(roots.c_str(), (home + "/linked.list").c_str()), 0);
+    const FileUpdate refused =
+        update_file_locked(home + "/linked.list", kMaxListFileSize, append_line("user's"));
+    EXPECT_EQ(refused.failed, FileStep::write);
+    EXPECT_EQ(refused.error, std::error_code(EACCES, std::system_category()));
+    EXPECT_EQ(read_file(roots), "root's\n");
+    EXPECT_EQ(names_in(dir.file("etc")), std::vector<std::string>{"roots.list"});
+
+    const std::string path = home + "/mimeapps.list";
+    EXPECT_TRUE(update_file_locked(path, kMaxListFileSize, append_line("by root")).written);
+    for (const std::string& made : {path, home + "/.mimeapps.list.lock"}) {
+        SCOPED_TRACE(made);
+        struct stat info {};
+        ASSERT_EQ(::lstat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+    }
+    EXPECT_EQ(
+        testing::run_unprivileged([&] {
+            return update_file_locked(path, kMaxListFileSize, append_line("by the user")).written
+                       ? 0
+                       : 1;
+        }),
+        0);
+    EXPECT_EQ(read_file(path), "by root\nby the user\n");
 }
 
 TEST(UpdateFileLocked, TemporariesOfWritersThatAreGoneAreRemoved) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -303,6 +305,15 @@ TEST(AppStateChoice, SetStoresTheTextUnchangedAndEmptyRemoves) {
 
 // --- the file on disk ----------------------------------------------------------------------
 
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class AppStateFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -331,7 +342,7 @@ TEST_F(AppStateFileTest, NoFileGivesTheNewStateAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("state")));
 }
 
-TEST_F(AppStateFileTest, SaveCreatesFoldersAndFileWithTheUmask) {
+TEST_F(AppStateFileTest, SaveCreatesPrivateFoldersAndTheFileWithTheUmask) {
     const mode_t old_mask = ::umask(022);
     AppState state;
     state.set(Category::terminal, "foot");
@@ -341,9 +352,11 @@ TEST_F(AppStateFileTest, SaveCreatesFoldersAndFileWithTheUmask) {
     EXPECT_EQ(read_file(main_path()), "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
     struct stat info {};
     ASSERT_EQ(::stat(dir_.file("config").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
     ASSERT_EQ(::stat(dir_.file("config/vorlen").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(dir_.file("config/vorlen/.defaults.json.lock").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
     ASSERT_EQ(::stat(main_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
     EXPECT_EQ(AppState::load(), state);
@@ -627,6 +640,117 @@ TEST_F(AppStateFileTest, UnparsableMainFileIsKeptBesideBeforeItIsReplaced) {
     EXPECT_EQ(blocked.error, std::error_code(EISDIR, std::system_category()));
     EXPECT_EQ(blocked.broken_copy, std::nullopt);
     EXPECT_EQ(read_file(main_path()), "{broken");
+}
+
+// The copy is made anew, with the permission bits of the file it copies: a link standing in its
+// place is removed, never followed, so the unparsable bytes land nowhere else.
+TEST_F(AppStateFileTest, BrokenCopyIsMadeAnewWithTheModeOfTheFile) {
+    const std::string broken_path = main_path() + ".broken";
+    const std::string unrelated = dir_.write("home/notes.txt", "the user's notes\n");
+    const mode_t old_mask = ::umask(022);
+    for (const mode_t mode : {0600, 0640, 0644}) {
+        SCOPED_TRACE(mode);
+        dir_.write("config/vorlen/defaults.json", "{\"terminal\": ");
+        ASSERT_EQ(::chmod(main_path().c_str(), mode), 0);
+        std::filesystem::remove(broken_path);
+        ASSERT_EQ(::symlink(unrelated.c_str(), broken_path.c_str()), 0);
+        const SaveResult result = AppState::update([](AppState&) {});
+        EXPECT_EQ(result.failed, FileStep::none);
+        EXPECT_EQ(result.broken_copy, broken_path);
+        EXPECT_FALSE(std::filesystem::is_symlink(broken_path));
+        EXPECT_EQ(read_file(broken_path), "{\"terminal\": ");
+        struct stat info {};
+        ASSERT_EQ(::stat(broken_path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
+    ::umask(old_mask);
+    EXPECT_EQ(read_file(unrelated), "the user's notes\n");
+
+    // The same for a user who is not root.
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    std::filesystem::remove(broken_path);
+    ASSERT_EQ(::symlink(unrelated.c_str(), broken_path.c_str()), 0);
+    dir_.write("config/vorlen/defaults.json", "not json");
+    for (const std::string& path :
+         {dir_.file("home"), unrelated, dir_.file("config"), dir_.file("config/vorlen"),
+          main_path(), dir_.file("config/vorlen/.defaults.json.lock")}) {
+        ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::lchown(broken_path.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(testing::run_unprivileged(
+                  [] { return AppState::update([](AppState&) {}).broken_copy ? 0 : 1; }),
+              0);
+    EXPECT_EQ(read_file(unrelated), "the user's notes\n");
+    EXPECT_EQ(read_file(broken_path), "not json");
+}
+
+// Root running over a user's settings (HOME pointing into the user's home) writes as the user:
+// the unparsable file's bytes never reach a file of root's through a planted link, and every
+// file and folder made belongs to the user, whose own later runs go on working.
+TEST_F(AppStateFileTest, RootOverAUsersSettingsWritesAsTheUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "writing as another user needs root";
+    constexpr uid_t kUser = 65534;
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir_.file("config").c_str(), 0755), 0);
+    ASSERT_EQ(::chown(dir_.file("config").c_str(), kUser, kUser), 0);
+    // A folder of root's that stands for /etc/cron.d.
+    ASSERT_EQ(::mkdir(dir_.file("cron.d").c_str(), 0755), 0);
+
+    // A first run creates the folder, the file and the lock, all the user's.
+    const SaveResult first =
+        AppState::update([](AppState& state) { state.set(Category::terminal, "foot"); });
+    ASSERT_EQ(first.failed, FileStep::none) << first.error.message();
+    for (const std::string& made : {dir_.file("config/vorlen"), main_path(),
+                                    dir_.file("config/vorlen/.defaults.json.lock")}) {
+        SCOPED_TRACE(made);
+        struct stat info {};
+        ASSERT_EQ(::lstat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kUser);
+        EXPECT_EQ(info.st_gid, kUser);
+    }
+
+    // The user breaks the file and plants the copy's link towards root's folder.
+    const std::string payload = "* * * * * root touch /pwned\n";
+    ASSERT_EQ(testing::run_unprivileged([&] {
+                  std::FILE* file = std::fopen(main_path().c_str(), "w");
+                  if (file == nullptr) return 1;
+                  std::fputs(payload.c_str(), file);
+                  std::fclose(file);
+                  return ::symlink(dir_.file("cron.d/x").c_str(),
+                                   (main_path() + ".broken").c_str()) == 0
+                             ? 0
+                             : 2;
+              }),
+              0);
+    const SaveResult second =
+        AppState::update([](AppState& state) { state.set(Category::browser, "firefox"); });
+    EXPECT_EQ(second.failed, FileStep::none);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("cron.d/x")));
+    EXPECT_FALSE(std::filesystem::is_symlink(main_path() + ".broken"));
+    EXPECT_EQ(read_file(main_path() + ".broken"), payload);
+
+    // A link of the file itself towards root's file is followed as the user: refused.
+    const std::string roots = dir_.write("cron.d/y", "root's\n");
+    std::filesystem::remove(main_path());
+    ASSERT_EQ(::symlink(roots.c_str(), main_path().c_str()), 0);
+    const SaveResult refused =
+        AppState::update([](AppState& state) { state.set(Category::browser, "chromium"); });
+    EXPECT_EQ(refused.failed, FileStep::write);
+    EXPECT_EQ(refused.error, std::error_code(EACCES, std::system_category()));
+    EXPECT_EQ(read_file(roots), "root's\n");
+    EXPECT_EQ(names_in(dir_.file("cron.d")), std::vector<std::string>{"y"});
+
+    // The user's own run goes on working where root's run left the files.
+    std::filesystem::remove(main_path());
+    ASSERT_EQ(testing::run_unprivileged([] {
+                  return AppState::update([](AppState& s) {
+                             s.set(Category::launcher, "fuzzel");
+                         }).failed == FileStep::none
+                             ? 0
+                             : 1;
+              }),
+              0);
+    EXPECT_EQ(AppState::load().launcher, "fuzzel");
 }
 
 }  // namespace
