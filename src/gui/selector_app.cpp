@@ -92,11 +92,18 @@ std::vector<OptionRow> build_options(Category category, std::span<const DesktopE
     return rows;
 }
 
-// "{path}: {error}", or for a lock that stayed taken "could not lock {path}".
+// "{path}: {error}", or for a lock that stayed taken "could not lock {path}", and the command
+// line's texts for a lock file that is no regular file and a folder without file locks.
 std::string file_failure_text(FileStep step, const std::string& path, const std::error_code& error) {
     if (step == FileStep::lock) return join({localized(msg::could_not_lock), " ", path});
     if (step == FileStep::read) {
         return join({localized(msg::could_not_read), " ", path, ": ", os_error_text(error)});
+    }
+    if (step == FileStep::lock_file) {
+        return join({lock_path_for(path), " ", localized(msg::not_regular_file)});
+    }
+    if (step == FileStep::no_locks) {
+        return join({localized(msg::locks_unsupported), " ", folder_of_path(lock_path_for(path))});
     }
     return join({path, ": ", os_error_text(error)});
 }

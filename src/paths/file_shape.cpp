@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "paths/file_io.h"
+#include "paths/owner_ids.h"
 
 namespace vorlen {
 namespace {
@@ -45,13 +46,25 @@ FileShape file_shape(const std::string& path) {
         if (::stat(path.c_str(), &info) != 0) return shape;
     }
     shape.mode = info.st_mode & 07777;
+    shape.owner = info.st_uid;
+    shape.group = info.st_gid;
     return shape;
 }
 
 std::error_code restore_file_shape(const std::string& path, const FileShape& before) {
     if (!before.exists) return {};
+    // Only root may give a file back to its owner, and not with another user's ids: this comes
+    // first. lchown never follows a link that might stand there by now.
     struct stat now {};
+    if (!before.is_link && ::geteuid() == 0 && ::lstat(path.c_str(), &now) == 0 &&
+        S_ISREG(now.st_mode) && (now.st_uid != before.owner || now.st_gid != before.group) &&
+        ::lchown(path.c_str(), before.owner, before.group) != 0) {
+        return last_error();
+    }
+    const AsFolderOwner owner(folder_of_path(path));
+    if (owner.error()) return owner.error();
     if (::lstat(path.c_str(), &now) != 0) {
+        if (errno != ENOENT) return last_error();
         // Gone altogether: a link can be put back; a file that is gone is not ours to invent.
         return before.is_link ? put_link_back(path, before.link_text) : std::error_code{};
     }
@@ -64,8 +77,8 @@ std::error_code restore_file_shape(const std::string& path, const FileShape& bef
         if (std::error_code error = put_link_back(path, before.link_text)) return error;
         return replace_file(path, *text);
     }
-    if (S_ISREG(now.st_mode) && (now.st_mode & 07777) != before.mode &&
-        ::chmod(path.c_str(), before.mode) != 0) {
+    if (!S_ISREG(now.st_mode)) return {};
+    if ((now.st_mode & 07777) != before.mode && ::chmod(path.c_str(), before.mode) != 0) {
         return last_error();
     }
     return {};

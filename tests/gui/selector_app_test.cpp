@@ -831,6 +831,22 @@ TEST_F(SelectorAppTest, ALockHeldElsewhereStopsApplyWithOneMessage) {
                                "  \"image_viewer\": \"feh\"\n}\n");
 }
 
+// A lock file planted as a link is neither followed nor taken: Apply says what stands there.
+TEST_F(SelectorAppTest, ALockFileThatIsALinkStopsApplyAndIsNamed) {
+    install("feh.desktop", "feh");
+    tmp_.write("elsewhere", "");
+    std::filesystem::create_directories(tmp_.file("home/.config"));
+    const std::string lock = tmp_.file("home/.config/.mimeapps.list.lock");
+    std::filesystem::create_symlink(tmp_.file("elsewhere"), lock);
+    SelectorApp app = make_app();
+    app.pending[idx(Category::image_viewer)] = "feh";
+    app.apply_choices();
+    EXPECT_TRUE(app.status_is_error);
+    EXPECT_EQ(app.status_text, lock + " is not a regular file");
+    EXPECT_FALSE(defaults_file().has_value());
+    EXPECT_TRUE(std::filesystem::is_symlink(lock));
+}
+
 TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
     env_.set("LANG", "pt_BR.UTF-8");
     add_program("kitty");
