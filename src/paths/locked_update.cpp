@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -107,6 +108,29 @@ bool held_by_this_process(const std::string& lock_path) {
     return held_lock_paths().contains(lock_path);
 }
 
+// The ids every step of a write of the path uses, for as long as it lives: those of the owner of
+// the folder the path names, following a link included, and, where that folder is the
+// process's own, those of the folder its links lead to. Also the file the links lead to.
+class AsWriterOf {
+  public:
+    explicit AsWriterOf(const std::string& path) : owner_(folder_of_path(path)) {
+        error_ = owner_.error();
+        if (!error_) error_ = resolve_links(path, &target_);
+        if (error_) return;
+        target_owner_.emplace(folder_of_path(target_));
+        error_ = target_owner_->error();
+    }
+
+    const std::error_code& error() const { return error_; }
+    const std::string& target() const { return target_; }
+
+  private:
+    const AsFolderOwner owner_;
+    std::string target_;
+    std::optional<AsFolderOwner> target_owner_;
+    std::error_code error_;
+};
+
 }  // namespace
 
 FileLock::~FileLock() {
@@ -119,25 +143,10 @@ FileLock::~FileLock() {
 }
 
 FileUpdate FileLock::take(const std::string& path, std::chrono::milliseconds lock_wait) {
-    FileUpdate result;
-    if (held()) return result;
-    // As for an update: the ids of the path's folder, then of the folder its links lead to.
-    const AsFolderOwner owner(folder_of_path(path));
-    std::string target;
-    std::error_code error = owner.error();
-    if (!error) error = resolve_links(path, &target);
-    if (error) {
-        result.failed = FileStep::write;
-        result.error = error;
-        return result;
-    }
-    const AsFolderOwner target_owner(folder_of_path(target));
-    if (target_owner.error()) {
-        result.failed = FileStep::write;
-        result.error = target_owner.error();
-        return result;
-    }
-    return take_at(lock_path_for(target), lock_wait);
+    if (held()) return {};
+    const AsWriterOf writer(path);
+    if (writer.error()) return FileUpdate{FileStep::write, writer.error(), false};
+    return take_at(lock_path_for(writer.target()), lock_wait);
 }
 
 FileUpdate FileLock::take_at(const std::string& lock_path, std::chrono::milliseconds lock_wait) {
@@ -169,26 +178,13 @@ FileUpdate update_file_locked(const std::string& path, std::size_t read_limit,
                               const TextTransform& transform,
                               std::chrono::milliseconds lock_wait) {
     FileUpdate result;
-    // The folder the path names decides whose ids every step uses, following a link included.
-    const AsFolderOwner owner(folder_of_path(path));
-    if (owner.error()) {
+    const AsWriterOf writer(path);
+    if (writer.error()) {
         result.failed = FileStep::write;
-        result.error = owner.error();
+        result.error = writer.error();
         return result;
     }
-    std::string target;
-    if (std::error_code error = resolve_links(path, &target)) {
-        result.failed = FileStep::write;
-        result.error = error;
-        return result;
-    }
-    // Where that folder is the process's own, the folder the link leads to decides.
-    const AsFolderOwner target_owner(folder_of_path(target));
-    if (target_owner.error()) {
-        result.failed = FileStep::write;
-        result.error = target_owner.error();
-        return result;
-    }
+    const std::string& target = writer.target();
 
     // A FileLock of this process may hold it already: the update is a step of its section.
     FileLock lock;
