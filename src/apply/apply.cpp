@@ -20,7 +20,7 @@ namespace {
 // its desktop id, and to nothing else. Its text may still differ from a rewrite (the rewrite
 // moves the lines to the end of the section), but what the desktop reads from it would not.
 bool mime_defaults_up_to_date(std::span<const MimePair> pairs) {
-    const std::string path = join_path(config_home(), "mimeapps.list");
+    const std::string path = own_mimeapps_path();
     const std::optional<std::string> text = read_whole_file(path);
     if (!text) return false;
     // A line keyed by an alias of a type counts for the type, as the desktop reads it.
@@ -39,7 +39,7 @@ bool mime_defaults_up_to_date(std::span<const MimePair> pairs) {
 }  // namespace
 
 TypeDefaults read_own_defaults() {
-    const std::string path = join_path(config_home(), "mimeapps.list");
+    const std::string path = own_mimeapps_path();
     const std::optional<std::string> text = read_whole_file(path);
     if (!text) return {};
     // Read without aliases: each key as written, with the ids of its lines in order.
@@ -124,7 +124,7 @@ ApplyResult apply_default(Category category, std::string_view app,
             // the place of a link and has a mode of its own; what it changed of the file's kind
             // is put back, and the lines written next are ours again. The caller holds the lock
             // of mimeapps.list meanwhile, so no writer of ours comes in between.
-            const std::string own = join_path(config_home(), "mimeapps.list");
+            const std::string own = own_mimeapps_path();
             const FileShape shape = file_shape(own);
             report.browser_run = set_default_browser(*desktop_id);
             report.browser_set = report.browser_run.ok();

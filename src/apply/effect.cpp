@@ -61,7 +61,6 @@ EffectReport check_effect(Category category, std::string_view desktop_id,
     return report;
 }
 
-std::string own_mimeapps_path() { return join_path(config_home(), "mimeapps.list"); }
 
 std::string types_text(std::string_view first_type, std::size_t count) {
     std::string text(first_type);

@@ -42,8 +42,6 @@ struct EffectReport {
 [[nodiscard]] EffectReport check_effect(Category category, std::string_view desktop_id,
                                         const DefaultsChain& chain);
 
-// The user's own mimeapps.list, the one the program writes.
-std::string own_mimeapps_path();
 
 // "{type}", "{type} and 1 more type" or "{type} and {n} more types", in the current language.
 std::string types_text(std::string_view first_type, std::size_t count);

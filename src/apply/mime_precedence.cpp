@@ -1,6 +1,7 @@
 #include "apply/mime_precedence.h"
 
 #include "apply/desktop_chain.h"
+#include "apply/mimeapps.h"
 #include "catalog/unicode.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
@@ -31,7 +32,7 @@ DefaultsFile parse_defaults_file(std::string path, std::string_view text,
         const std::string_view line = trim_unicode_space(take_line(text));
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
-            in_section = line == "[Default Applications]";
+            in_section = line == kDefaultApplicationsHeader;
             continue;
         }
         if (!in_section) continue;

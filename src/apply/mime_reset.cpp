@@ -11,8 +11,6 @@
 namespace vorlen {
 namespace {
 
-constexpr std::string_view kDefaultHeader = "[Default Applications]";
-
 // The line gives one of the types to the desktop id and nothing else.
 bool names_only(std::string_view line, std::span<const std::string_view> types,
                 std::string_view desktop_id) {
@@ -42,7 +40,7 @@ MimeRemoval remove_mime_defaults(std::string_view old_text, std::span<const std:
         const std::string_view line = take_line(rest);
         const std::string_view trimmed = trim_unicode_space(line);
         if (!trimmed.empty() && trimmed.front() == '[') {
-            in_section = trimmed == kDefaultHeader;
+            in_section = trimmed == kDefaultApplicationsHeader;
         } else if (in_section && names_only(line, types, desktop_id)) {
             ++result.removed;
             continue;
@@ -56,7 +54,7 @@ MimeRemoval remove_mime_defaults(std::string_view old_text, std::span<const std:
 
 MimeResetResult reset_mime_defaults(Category category, std::string_view desktop_id) {
     MimeResetResult result;
-    result.path = join_path(config_home(), "mimeapps.list");
+    result.path = own_mimeapps_path();
     const std::span<const std::string_view> types = mime_types(category);
     if (types.empty() || desktop_id.empty()) return result;
 

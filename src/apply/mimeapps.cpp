@@ -12,8 +12,6 @@
 namespace vorlen {
 namespace {
 
-constexpr std::string_view k_default_header = "[Default Applications]";
-
 bool is_header(std::string_view line) {
     std::string_view trimmed = trim_unicode_space(line);
     return !trimmed.empty() && trimmed.front() == '[';
@@ -92,10 +90,10 @@ std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair
         if (is_header(line)) {
             if (section == Section::first) add_pairs();
             section = Section::other;
-            if (trim_unicode_space(line) == k_default_header) {
+            if (trim_unicode_space(line) == kDefaultApplicationsHeader) {
                 section = seen_first ? Section::later : Section::first;
                 // The first header is written in its plain form.
-                add(seen_first ? line : k_default_header);
+                add(seen_first ? line : kDefaultApplicationsHeader);
                 seen_first = true;
                 continue;
             }
@@ -121,16 +119,18 @@ std::string rewrite_mimeapps(std::string_view old_text, std::span<const MimePair
     if (section == Section::first) add_pairs();
     // Without a section the new one goes last.
     if (!seen_first) {
-        add(k_default_header);
+        add(kDefaultApplicationsHeader);
         add_pairs();
     }
     return out;
 }
 
+std::string own_mimeapps_path() { return join_path(config_home(), "mimeapps.list"); }
+
 FileUpdate lock_mimeapps(FileLock& lock) {
     // A folder that cannot be created shows up as the error of taking the lock.
     (void)create_folders(config_home());
-    return lock.take(join_path(config_home(), "mimeapps.list"));
+    return lock.take(own_mimeapps_path());
 }
 
 MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs) {
@@ -139,7 +139,7 @@ MimeWriteResult write_mime_defaults(std::span<const MimePair> pairs) {
     // its other sections and entries would be lost.
     const MimeAliases aliases = read_mime_aliases();
     const ListFileUpdate update = update_list_file(
-        join_path(config_home(), "mimeapps.list"), [&pairs, &aliases](std::string_view old_text) {
+        own_mimeapps_path(), [&pairs, &aliases](std::string_view old_text) {
             return rewrite_mimeapps(old_text, pairs, aliases);
         });
     MimeWriteResult result;

@@ -38,6 +38,12 @@ struct MimeWriteResult {
     FileStep failed_step = FileStep::none;  // which step failed: lock, read or write
 };
 
+// The header of the section the program writes, as it stands in the file (blanks aside).
+inline constexpr std::string_view kDefaultApplicationsHeader = "[Default Applications]";
+
+// The user's own mimeapps.list, config_home()/mimeapps.list: the one the program writes.
+std::string own_mimeapps_path();
+
 // Takes the lock of config_home()/mimeapps.list (creating the folder) for a writer that reads
 // defaults.json and writes the desktop's files in one critical section: `set` and Apply hold it
 // from before they save defaults.json to their last line, and every write of mimeapps.list made

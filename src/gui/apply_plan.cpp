@@ -21,20 +21,14 @@ ApplyDecision decide_mime(Category category, std::string_view choice, bool picke
         (!desktop_id || written_types(category, *desktop_id, context.entries).empty())) {
         return ApplyDecision::skip;
     }
-    // Whether some file already opens another program for a type of the category.
-    bool desktop_has_default = false;
-    bool other_default = false;
-    for (std::string_view mime_type : association_types(category)) {
-        const std::optional<EffectiveDefault> opened = context.chain.lookup(mime_type);
-        if (!opened) continue;
-        desktop_has_default = true;
-        if (!desktop_id || opened->desktop_id != *desktop_id) other_default = true;
-    }
+    // What the desktop opens now for each type: nothing at all (a fresh desktop), another
+    // program for some, or the choice everywhere.
+    const EffectReport effect = check_effect(category, desktop_id.value_or(""), context.chain);
+    const bool desktop_has_default = effect.unset.size() < association_types(category).size();
+    const bool other_default = !effect.overrules.empty();
     bool wanted = picked || !desktop_has_default;
-    if (!wanted && saved) {
-        // A saved choice the desktop does not follow is carried again.
-        wanted = !desktop_id || !check_effect(category, *desktop_id, context.chain).takes_effect();
-    }
+    // A saved choice the desktop does not follow is carried again.
+    if (!wanted && saved) wanted = !desktop_id || !effect.takes_effect();
     if (!is_installed(choice, context.entries)) return ApplyDecision::not_installed;
     if (wanted) return ApplyDecision::write;
     return other_default ? ApplyDecision::kept_desktop : ApplyDecision::skip;
