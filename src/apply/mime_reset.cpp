@@ -55,7 +55,7 @@ MimeRemoval remove_mime_defaults(std::string_view old_text, std::span<const std:
 MimeResetResult reset_mime_defaults(Category category, std::string_view desktop_id) {
     MimeResetResult result;
     result.path = own_mimeapps_path();
-    const std::span<const std::string_view> types = mime_types(category);
+    const std::span<const std::string_view> types = association_types(category);
     if (types.empty() || desktop_id.empty()) return result;
 
     std::size_t removed = 0;
@@ -74,7 +74,9 @@ MimeResetResult reset_mime_defaults(Category category, std::string_view desktop_
 std::optional<std::string> desktop_id_to_reset(Category category,
                                                const std::optional<std::string>& saved_choice,
                                                std::span<const DesktopEntry> entries) {
-    if (!has_mime_types(category) || !saved_choice || saved_choice->empty()) return std::nullopt;
+    if (association_types(category).empty() || !saved_choice || saved_choice->empty()) {
+        return std::nullopt;
+    }
     std::optional<std::string> desktop_id = resolve_desktop_id(category, *saved_choice, entries);
     if (!desktop_id) return std::nullopt;
     if (const std::string_view builtin = builtin_default(category); !builtin.empty()) {

@@ -40,12 +40,13 @@ struct MimeResetResult {
 };
 
 // Removes the category's lines for the desktop id with the locked safe replace; an unchanged text
-// is not written. A category without MIME types, or an empty id, changes nothing.
+// is not written. A category without associations (the file manager has inode/directory), or
+// an empty id, changes nothing.
 [[nodiscard]] MimeResetResult reset_mime_defaults(Category category, std::string_view desktop_id);
 
 // The desktop id whose lines a reset of the category takes back, given the choice that was saved
 // before it: the id that choice was written under. None when nothing was saved, when the saved
-// choice has no desktop id, when the category has no MIME types, or when the id is also the one
+// choice has no desktop id, when the category has no associations, or when the id is also the one
 // of the category's built-in default, which the category keeps after the reset: those lines
 // may have been written by an apply of the built-in default and say what the reset asks for.
 std::optional<std::string> desktop_id_to_reset(Category category,

@@ -315,6 +315,21 @@ TEST_F(ProgramEntries, TheFileManagerOpensFoldersWhenItsEntrySaysSo) {
     EXPECT_EQ(checked.out, no_terminal + missing_defaults);
 }
 
+// Resetting the file manager takes back the folder line its choice wrote, as for the other
+// categories with associations: folders open in the desktop's own choice again.
+TEST_F(ProgramEntries, AFileManagerResetTakesBackTheFolderLine) {
+    program("thunar");
+    install(shipped::thunar);
+    set("file_manager", "thunar");
+    ASSERT_EQ(gio_default("inode/directory"), "thunar.desktop");
+
+    const ProcessResult reset = set("file_manager", "default");
+    EXPECT_EQ(reset.out, "file_manager=default\n  removed 1 mimeapps line: " + mimeapps_path() +
+                             "\n\n  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(mimeapps(), "[Default Applications]\n");
+    EXPECT_EQ(gio_default("inode/directory"), "");
+}
+
 // Folders that another file comes before are warned about as for any other category.
 TEST_F(ProgramEntries, AFolderAssociationThatComesFirstIsNamed) {
     current_desktop_ = "Hyprland";
