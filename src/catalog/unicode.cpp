@@ -1,6 +1,6 @@
 #include "catalog/unicode.h"
 
-// Sections: the property tables; white space; lower-casing; line and repair helpers.
+// Sections: the property tables; white space; lower-casing; marks; line and repair helpers.
 //
 // The tables are written at build time from ICU (see unicode_tables_gen.cpp), so the program
 // answers as ICU does without loading it: ICU and the C++ library it needs cost a command such
@@ -24,7 +24,8 @@ struct CodeRange {
     char32_t last;
 };
 
-struct LowerMapping {
+// A code point and what it becomes: its lower case, or its decomposition without marks.
+struct CodeMapping {
     char32_t from;
     std::uint8_t length;
     char32_t to[3];
@@ -39,11 +40,11 @@ bool in_ranges(std::span<const CodeRange> ranges, char32_t c) {
     return it != ranges.begin() && c <= std::prev(it)->last;
 }
 
-const LowerMapping* lower_mapping(char32_t c) {
+const CodeMapping* find_mapping(std::span<const CodeMapping> mappings, char32_t c) {
     const auto it = std::lower_bound(
-        std::begin(kLowerMappings), std::end(kLowerMappings), c,
-        [](const LowerMapping& mapping, char32_t value) { return mapping.from < value; });
-    return it != std::end(kLowerMappings) && it->from == c ? &*it : nullptr;
+        mappings.begin(), mappings.end(), c,
+        [](const CodeMapping& mapping, char32_t value) { return mapping.from < value; });
+    return it != mappings.end() && it->from == c ? &*it : nullptr;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -112,7 +113,7 @@ void append_lowered_run(std::string& out, const std::vector<char32_t>& run) {
             append_utf8(out, 0x3C2);
             continue;
         }
-        const LowerMapping* mapping = lower_mapping(c);
+        const CodeMapping* mapping = find_mapping(kLowerMappings, c);
         if (mapping == nullptr) {
             append_utf8(out, c);
             continue;
@@ -164,6 +165,28 @@ std::string unicode_lower(std::string_view text) {
         out.append(text.substr(start, i - start));
     }
     append_lowered_run(out, run);
+    return out;
+}
+
+std::string remove_nonspacing_marks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        const char32_t c = decode_utf8(text, i);
+        if (c == kInvalidCodePoint || c < 0x80) {
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        if (in_ranges(kNonspacingMarks, c)) continue;
+        const CodeMapping* mapping = find_mapping(kMarkFreeMappings, c);
+        if (mapping == nullptr) {
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        for (std::size_t m = 0; m < mapping->length; ++m) append_utf8(out, mapping->to[m]);
+    }
     return out;
 }
 

@@ -18,6 +18,12 @@ std::string_view trim_unicode_space(std::string_view text);
 // byte for byte.
 std::string unicode_lower(std::string_view text);
 
+// The text without its non-spacing marks (general category Mn), accents among them: a character
+// whose canonical decomposition holds such marks becomes the rest of that decomposition ("é"
+// becomes "e", "Ǻ" becomes "A"), and the marks themselves are dropped. Other characters and
+// invalid UTF-8 sequences are kept byte for byte.
+std::string remove_nonspacing_marks(std::string_view text);
+
 // The text with every invalid UTF-8 sequence replaced by U+FFFD, for showing user input safely.
 std::string replace_invalid_utf8(std::string_view bytes);
 

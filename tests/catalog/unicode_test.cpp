@@ -48,6 +48,29 @@ TEST(Unicode, FullLowerCasing) {
     EXPECT_EQ(unicode_lower("A\xFF" "B"), "a\xFF" "b");
 }
 
+TEST(Unicode, NonspacingMarksAreRemovedAndBasesKept) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Éditeur de texte", "Editeur de texte"},
+        {"ação çedilha ñ ü", "acao cedilha n u"},
+        {"e\xCC\x81", "e"},                // e + combining acute
+        {"\xC7\xBA", "A"},                 // Ǻ: A with ring above and acute
+        {"Алакритти", "Алакритти"},        // no marks
+        {"Йогурт й", "Иогурт и"},          // Cyrillic short i: и + breve
+        {"ø ł æ ß", "ø ł æ ß"},            // letters of their own, not marked ones
+        {"\xE1\x84\x80", "\xE1\x84\x80"},  // a Hangul jamo stays
+        {"\xEA\xB0\x80", "\xEA\xB0\x80"},  // a Hangul syllable stays composed
+        {"caf\xC3\xA9\xFF", "cafe\xFF"},   // invalid bytes are kept
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(remove_nonspacing_marks(c.in), c.out);
+    }
+}
+
 TEST(Unicode, ReplaceInvalidUtf8) {
     EXPECT_EQ(replace_invalid_utf8("ok"), "ok");
     EXPECT_EQ(replace_invalid_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");

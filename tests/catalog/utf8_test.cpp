@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -313,6 +314,54 @@ TEST(UnicodeTables, LowerCaseMatchesIcuForEveryCodePoint) {
         if (unicode_lower(framed) != icu_lower(framed)) {
             ADD_FAILURE() << "A U+" << std::hex << unsigned(c) << " b";
         }
+    }
+}
+
+// ICU's canonical decomposition of a valid text, without its non-spacing marks, in UTF-16.
+std::u16string icu_decomposed_without_marks(std::string_view text, bool* had_mark = nullptr) {
+    std::vector<UChar> utf16(text.size() + 1);
+    std::int32_t length16 = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(utf16.data(), static_cast<std::int32_t>(utf16.size()), &length16, text.data(),
+                  static_cast<std::int32_t>(text.size()), &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    std::vector<UChar> decomposed(static_cast<std::size_t>(length16) * 18 + 1);
+    const std::int32_t length =
+        unorm2_normalize(nfd, utf16.data(), length16, decomposed.data(),
+                         static_cast<std::int32_t>(decomposed.size()), &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    std::u16string out;
+    std::int32_t i = 0;
+    while (i < length) {
+        const std::int32_t start = i;
+        UChar32 c;
+        U16_NEXT(decomposed.data(), i, length, c);
+        if (u_charType(c) == U_NON_SPACING_MARK) {
+            if (had_mark != nullptr) *had_mark = true;
+            continue;
+        }
+        out.append(reinterpret_cast<const char16_t*>(decomposed.data()) + start,
+                   static_cast<std::size_t>(i - start));
+    }
+    return out;
+}
+
+// Every code point without its marks decomposes as ICU's decomposition of it without them; a
+// code point with no mark in its decomposition stays as it was.
+TEST(UnicodeTables, MarkRemovalMatchesIcuForEveryCodePoint) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string text = utf8_of(c);
+        const std::string bare = remove_nonspacing_marks(text);
+        bool had_mark = false;
+        const std::u16string expected = icu_decomposed_without_marks(text, &had_mark);
+        bool left_mark = false;
+        if (icu_decomposed_without_marks(bare, &left_mark) != expected || left_mark) {
+            ADD_FAILURE() << "U+" << std::hex << unsigned(c);
+        }
+        if (!had_mark && bare != text)
+            ADD_FAILURE() << "U+" << std::hex << unsigned(c) << " changed";
     }
 }
 
