@@ -22,7 +22,9 @@
 #include "catalog/category.h"
 #include "catalog/lang.h"
 #include "gui/fonts.h"
+#include "gui/option_list.h"
 #include "gui/selector_app.h"
+#include "gui/text_drawing.h"
 #include "paths/paths.h"
 #include "theme/theme.h"
 #include "theme/visuals.h"
@@ -64,33 +66,6 @@ std::string with_id(std::string_view text, std::string_view id) {
     label += "###";
     label += id;
     return label;
-}
-
-// Draws the text as it stands (no "##" rule) in the current font from `min`, cut with an
-// ellipsis at `right` when it does not fit. True when it was cut: the caller then shows it
-// whole on hover.
-bool draw_fitting_text(ImDrawList* list, ImVec2 min, float right, std::string_view text,
-                       Color colour) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const ImVec2 size = ImGui::CalcTextSize(begin, end);
-    const ImVec2 max(right, min.y + size.y);
-    if (right <= min.x) return !text.empty();
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(colour));
-    ImGui::RenderTextEllipsis(list, min, max, right, right, begin, end, &size);
-    ImGui::PopStyleColor();
-    return min.x + size.x > right;
-}
-
-// The whole text in a tooltip, readable on the tooltip's fill.
-void whole_text_tooltip(std::string_view text, const Palette& palette) {
-    ImGui::BeginTooltip();
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(palette.fg, palette.bg)));
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 40.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-    ImGui::EndTooltip();
 }
 
 // ---- keyboard focus -------------------------------------------------------------------------
@@ -263,15 +238,6 @@ bool begin_panel(const char* id, ImVec2 pos, ImVec2 size, bool wheel_scrolls = f
     return ImGui::Begin(id, nullptr, flags);
 }
 
-// The first character of a label, folded to lower case for ASCII letters.
-unsigned int first_character(std::string_view text) {
-    if (text.empty()) return 0;
-    unsigned int c = 0;
-    ImTextCharFromUtf8(&c, text.data(), text.data() + text.size());
-    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return c;
-}
-
 }  // namespace
 
 bool app_has_unapplied_picks(const SelectorApp& app) {
@@ -413,6 +379,7 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
     focus_point(int(index), ImGui::GetID(id.c_str()), ImVec2(width, frame));
     // The arrow is drawn in the text colour: readable on the face's fill too.
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(palette.fg, face_fill, {palette.bg})));
+    size_option_list(app.options[index].size());
     const bool open = ImGui::BeginCombo(id.c_str(), "");
     ImGui::PopStyleColor(2);
     const bool face_hovered = ImGui::IsItemHovered();
@@ -430,91 +397,26 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
     if (face_cut && face_hovered && !open) whole_text_tooltip(face, palette);
 
     if (open) {
-        ImGuiContext& g = *ImGui::GetCurrentContext();
-        ImGuiWindow* list = ImGui::GetCurrentWindow();
-        const auto& options = app.options[index];
-        const int count = int(options.size());
-        // Where the keyboard is in the list, and where a key sends it.
-        int current = -1;
-        for (int row = 0; row < count && g.NavWindow == list; ++row) {
-            ImGui::PushID(row);
-            if (ImGui::GetID("##entry") == g.NavId) current = row;
-            ImGui::PopID();
-        }
-        int target = -1;
-        if (count > 0 && g.NavWindow == list) {
-            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Home), false)) target = 0;
-            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_End), false)) target = count - 1;
-            for (const ImWchar typed : g.IO.InputQueueCharacters) {
-                unsigned int wanted = typed;
-                if (wanted >= 'A' && wanted <= 'Z') wanted += 'a' - 'A';
-                if (wanted <= ' ') continue;
-                const int from = target >= 0 ? target : current;
-                for (int step = 1; step <= count; ++step) {
-                    const int row = ((from < 0 ? -1 : from) + step) % count;
-                    if (first_character(options[std::size_t(row)].label) == wanted) {
-                        target = row;
-                        break;
-                    }
-                }
-            }
-        }
-        ImGui::PushStyleColor(ImGuiCol_NavHighlight,
-                              to_imgui(focus_ring_colour(palette, palette.accent, palette.bg)));
-        bool focused = false;
-        for (int row = 0; row < count; ++row) {
-            const OptionRow& option = options[std::size_t(row)];
-            const bool selected = option.id == pending;
-            ImGui::PushID(row);
-            const ImGuiID entry_id = ImGui::GetID("##entry");
-            if (row == target) {
-                ImGui::SetFocusID(entry_id, list);
-                g.NavDisableHighlight = false;
-                g.NavDisableMouseHover = true;
-            }
-            const bool clicked = ImGui::Selectable("##entry", selected);
-            if (row == target) ImGui::SetScrollHereY(0.5f);
-            const bool hovered = ImGui::IsItemHovered();
-            const bool held = ImGui::IsItemActive() && hovered;
-            // The fill the entry has now, as the selectable draws it.
-            Color fill = palette.bg;
-            if (held) {
-                fill = palette.accent;
-            } else if (hovered) {
-                fill = palette.surface_alt;
-            } else if (selected) {
-                fill = palette.accent;
-            }
-            fill = over(fill, palette.bg);
-            const Color preferred = fill == over(palette.accent, palette.bg) ? palette.bg : palette.fg;
-            const Color other = preferred == palette.bg ? palette.fg : palette.bg;
-            // The entry's box reaches half the item spacing beyond its text.
-            const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
-            const ImVec2 min = ImGui::GetItemRectMin();
-            const ImVec2 max = ImGui::GetItemRectMax();
-            ImDrawList* draw = ImGui::GetWindowDrawList();
-            draw->PushClipRect(min, max, true);
-            const bool cut = draw_fitting_text(
-                draw,
-                ImVec2(min.x + std::floor(spacing.x * 0.5f), min.y + std::floor(spacing.y * 0.5f)),
-                max.x - std::floor(spacing.x * 0.5f), option.label,
-                readable_text(preferred, fill, {other}));
-            draw->PopClipRect();
-            const bool keyboard_here = g.NavId == entry_id && !g.NavDisableHighlight;
-            if (cut && (hovered || keyboard_here)) whole_text_tooltip(option.label, palette);
-            if (clicked && option.id != pending) pending = option.id;
-            // The list opens at the first selected entry, the one its face shows.
-            if (selected && !focused) {
-                ImGui::SetItemDefaultFocus();
-                focused = true;
-            }
-            ImGui::PopID();
-        }
-        ImGui::PopStyleColor();
+        draw_option_list(app.options[index], pending, palette);
         ImGui::EndCombo();
     }
     ImGui::PopStyleVar();
     app.pending[index] = pending;
+
+    // Under the picker, what the desktop opens instead of the recorded choice; a new pick hides
+    // it until Apply.
+    const std::string& note = app.opens_instead[index];
+    if (!note.empty() && !pick_unapplied(app, index)) {
+        ImGui::PushFont(fonts().mono_weak);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float right = at.x + ImGui::GetContentRegionAvail().x;
+        ImGui::Dummy(ImVec2(std::max(1.0f, right - at.x), line_height(fonts().mono_weak)));
+        const bool cut =
+            draw_fitting_text(ImGui::GetWindowDrawList(), ImVec2(at.x + padding.x, at.y), right,
+                              note, readable_text(palette.muted, panel, {palette.fg}));
+        ImGui::PopFont();
+        if (cut && ImGui::IsItemHovered()) whole_text_tooltip(note, palette);
+    }
 }
 
 }  // namespace
@@ -632,8 +534,10 @@ bool collect_screen_characters(const SelectorApp& app, CharacterSet& characters)
         for (const OptionRow& option : app.options[category_index(category)]) {
             added |= characters.add_text(option.label);
         }
+        added |= characters.add_text(app.opens_instead[category_index(category)]);
     }
     added |= characters.add_text(app.status_text);
+    added |= characters.add_text(list_filter_text());
     return added;
 }
 

@@ -10,8 +10,7 @@
 //
 // Keyboard: Tab and Shift+Tab (taken by the window, see keyboard.h) move the focus through the
 // pickers, then Rescan, the toggle and Apply, and round again; the first picker has the focus,
-// ringed, from the first frame. In an open list a typed letter goes to the next entry that
-// starts with it, Home and End to the first and last entry.
+// ringed, from the first frame. An open list filters as the user types (option_list.h).
 
 #include <cstddef>
 

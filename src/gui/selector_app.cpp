@@ -22,6 +22,7 @@ namespace {
 
 // Pieces of the picker labels and of the status message.
 constexpr TextPair kSystemDefault{"xdg (padrão do sistema)", "xdg (system default)"};
+constexpr TextPair kSystemDefaultNamed{"xdg (padrão do sistema: ", "xdg (system default: "};
 constexpr TextPair kDefaultMark{"padrão", "default"};
 constexpr TextPair kSuiteMark{"padrão Vorlen", "Vorlen default"};
 constexpr TextPair kMissingMark{"não instalado", "not installed"};
@@ -53,10 +54,16 @@ std::string join_keys(std::span<const std::string_view> keys) {
     return text;
 }
 
-std::vector<OptionRow> build_options(Category category, std::span<const DesktopEntry> entries,
-                                     bool show_all, const TypeDefaults& user_defaults) {
-    // The user's own associations pick among several entries of one program, as Apply does.
-    const std::vector<InstalledApp> installed = installed_apps(category, entries, &user_defaults);
+// The catalogue entry of that id in the category, or null.
+const CatalogEntry* catalog_entry_of(Category category, std::string_view id) {
+    for (const CatalogEntry& entry : catalog_entries(category)) {
+        if (entry.id == id) return &entry;
+    }
+    return nullptr;
+}
+
+std::vector<OptionRow> build_options(Category category, std::span<const InstalledApp> installed,
+                                     bool show_all, const InUse& in_use) {
     const std::string_view builtin = builtin_default(category);
     auto is_installed_id = [&](std::string_view id) {
         for (const InstalledApp& app : installed) {
@@ -66,18 +73,27 @@ std::vector<OptionRow> build_options(Category category, std::span<const DesktopE
     };
 
     std::vector<OptionRow> rows;
-    if (category == Category::browser) rows.push_back({"", std::string(localized(kSystemDefault))});
+    if (category == Category::browser) {
+        // The row names the program behind the desktop's own default when there is one.
+        std::string label(localized(kSystemDefault));
+        if (!in_use.name.empty()) label = join({localized(kSystemDefaultNamed), in_use.name, ")"});
+        rows.push_back({"", label, label});
+    }
 
     for (const InstalledApp& app : installed) {
         std::string label = join({app.name, " (", app.id, ")"});
         if (app.id == builtin) label += join({kDash, localized(kDefaultMark)});
-        rows.push_back({app.id, std::move(label)});
+        if (app.id == in_use.option_id) label += join({kDash, in_use_mark()});
+        rows.push_back({app.id, std::move(label), app.name, app.desktop_id.value_or("")});
     }
 
     if (!builtin.empty() && !is_installed_id(builtin)) {
         std::string label = join({builtin, kDash, localized(kSuiteMark)});
         if (show_all) label += join({" (", localized(kMissingMark), ")"});
-        rows.push_back({std::string(builtin), std::move(label)});
+        const CatalogEntry* entry = catalog_entry_of(category, builtin);
+        rows.push_back({std::string(builtin), std::move(label),
+                        std::string(entry != nullptr ? entry->name : builtin),
+                        std::string(entry != nullptr ? entry->desktop_id : "")});
     }
 
     if (show_all) {
@@ -86,7 +102,8 @@ std::vector<OptionRow> build_options(Category category, std::span<const DesktopE
             std::string label =
                 join({entry.name, " (", entry.id, ")", kDash, localized(kMissingMark)});
             if (entry.id == builtin) label += join({kDash, localized(kSuiteMark)});
-            rows.push_back({std::string(entry.id), std::move(label)});
+            rows.push_back({std::string(entry.id), std::move(label), std::string(entry.name),
+                            std::string(entry.desktop_id)});
         }
     }
     return rows;
@@ -132,23 +149,42 @@ SelectorApp SelectorApp::create(ThemeState theme) {
 
 void SelectorApp::rebuild() {
     entries = scan_desktop_entries();
+    // Picks that were never applied are dropped; saved choices are untouched. Without a saved
+    // choice a picker starts at what the desktop opens now.
+    read_desktop_and([&](Category category) {
+        const std::size_t i = category_index(category);
+        std::string choice = starting_choice(category, saved, in_use[i]);
+        pending[i] = choice;
+        applied[i] = std::move(choice);
+    });
+}
+
+void SelectorApp::read_desktop() {
+    read_desktop_and([](Category) {});
+}
+
+void SelectorApp::read_desktop_and(const std::function<void(Category)>& choose) {
+    // The user's own associations pick among several entries of one program, as Apply does.
     const TypeDefaults user_defaults = read_own_defaults();
+    const DefaultsChain chain = DefaultsChain::read(entries);
     for (Category category : kAllCategories) {
         const std::size_t i = category_index(category);
-        // Picks that were never applied are dropped; saved choices are untouched.
-        std::string effective = saved.effective(category);
-        pending[i] = effective;
-        applied[i] = std::move(effective);
-        options[i] = build_options(category, entries, show_all, user_defaults);
+        const std::vector<InstalledApp> installed =
+            installed_apps(category, entries, &user_defaults);
+        in_use[i] = program_in_use(category, installed, entries, chain);
+        choose(category);
+        options[i] = build_options(category, installed, show_all, in_use[i]);
+        opens_instead[i] =
+            opens_instead_text(category, applied[i], in_use[i], entries, user_defaults);
     }
 }
 
 std::string SelectorApp::selected_text(Category category) const {
     const std::string& choice = pending[category_index(category)];
-    if (choice.empty()) return std::string(localized(kSystemDefault));
     for (const OptionRow& row : options[category_index(category)]) {
         if (row.id == choice) return row.label;
     }
+    if (choice.empty()) return std::string(localized(kSystemDefault));
     return choice;
 }
 
@@ -209,7 +245,7 @@ void SelectorApp::apply_choices() {
     for (Category category : kAllCategories) {
         if (std::find(changed.begin(), changed.end(), category) != changed.end()) continue;
         const std::size_t i = category_index(category);
-        std::string effective = saved.effective(category);
+        std::string effective = starting_choice(category, saved, in_use[i]);
         if (effective == applied[i]) continue;
         pending[i] = effective;
         applied[i] = std::move(effective);
@@ -299,6 +335,9 @@ void SelectorApp::apply_choices() {
             }
         }
     }
+
+    // The pickers' marks and lines follow what the desktop opens after the writes.
+    read_desktop();
 
     std::vector<std::string> parts;
     if (!errors.empty()) {

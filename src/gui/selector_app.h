@@ -3,11 +3,13 @@
 // Nothing here depends on the GUI toolkit.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalog/category.h"
 #include "detect/desktop_entry.h"
+#include "gui/in_use.h"
 #include "state/app_state.h"
 #include "theme/theme.h"
 
@@ -17,7 +19,13 @@ namespace vorlen {
 struct OptionRow {
     std::string id;     // empty only for the browser's system-default row
     std::string label;  // built in the language of the rebuild
-    bool operator==(const OptionRow&) const = default;
+    // What the list's filter looks in besides the id: the program's shown name and the desktop
+    // id of its entry (empty when it has none).
+    std::string name{};
+    std::string desktop_id{};
+    // Rows are the same when they offer the same id under the same label; the filter's texts
+    // follow from those.
+    bool operator==(const OptionRow& other) const { return id == other.id && label == other.label; }
 };
 
 template <typename T>
@@ -32,6 +40,11 @@ struct SelectorApp {
     PerCategory<std::string> applied;
     PerCategory<std::string> pending;
     PerCategory<std::vector<OptionRow>> options;
+    // What the desktop opens now for each category, read by each rebuild and after each Apply.
+    PerCategory<InUse> in_use;
+    // The muted line under a picker whose recorded choice the desktop does not follow; empty
+    // when there is none.
+    PerCategory<std::string> opens_instead;
     // Categories that Apply changed in `saved` but could not write yet.
     PerCategory<bool> unsaved{};
     bool show_all = false;
@@ -44,6 +57,15 @@ struct SelectorApp {
     void rebuild();
     void apply_choices();
     std::string selected_text(Category category) const;
+
+    // Reads what the desktop opens now into `in_use`, `opens_instead` and the option labels,
+    // leaving the choices as they are.
+    void read_desktop();
+
+  private:
+    // read_desktop, calling `choose` for each category after its `in_use` is known and before
+    // its options and line are built.
+    void read_desktop_and(const std::function<void(Category)>& choose);
 };
 
 }  // namespace vorlen

@@ -27,6 +27,7 @@
 #include "gui/display_scale.h"
 #include "gui/fonts.h"
 #include "gui/keyboard.h"
+#include "gui/option_list.h"
 #include "gui/screen.h"
 #include "gui/selector_app.h"
 #include "gui/window_icon.h"
@@ -100,6 +101,8 @@ Key key_of(SDL_Keycode code) {
             return Key::tab;
         case SDLK_ESCAPE:
             return Key::escape;
+        case SDLK_SPACE:
+            return Key::space;
         case SDLK_q:
             return Key::q;
         case SDLK_w:
@@ -251,7 +254,8 @@ class Window {
             const Uint16 mods = event.key.keysym.mod;
             const bool list_open = !ImGui::GetCurrentContext()->OpenPopupStack.empty();
             switch (key_action(key_of(event.key.keysym.sym), event.type == SDL_KEYDOWN,
-                               (mods & KMOD_CTRL) != 0, (mods & KMOD_SHIFT) != 0, list_open)) {
+                               (mods & KMOD_CTRL) != 0, (mods & KMOD_SHIFT) != 0, list_open,
+                               list_filter_active())) {
                 case KeyAction::pass:
                     break;
                 case KeyAction::swallow:
@@ -264,6 +268,10 @@ class Window {
                     return true;
                 case KeyAction::close_window:
                     return false;
+                case KeyAction::clear_filter:
+                    clear_list_filter();
+                    redraw_ = true;
+                    return true;
             }
         }
         if (event.type == SDL_WINDOWEVENT) {

@@ -36,6 +36,33 @@ TEST(SelectorKeys, TabMovesFocusAndEscapeCtrlQCtrlWClose) {
     }
 }
 
+TEST(SelectorKeys, EscapeEmptiesAListsFilterFirstAndSpaceIsTypedIntoIt) {
+    struct Case {
+        const char* what;
+        Key key;
+        bool down, list_open, list_filtered;
+        KeyAction expected;
+    };
+    const Case cases[] = {
+        {"Escape in a filtered list", Key::escape, true, true, true, KeyAction::clear_filter},
+        {"Escape released in a filtered list", Key::escape, false, true, true, KeyAction::pass},
+        {"Escape in a list without text", Key::escape, true, true, false, KeyAction::pass},
+        {"Escape with no list", Key::escape, true, false, false, KeyAction::close_window},
+        {"Space in a filtered list", Key::space, true, true, true, KeyAction::swallow},
+        {"Space released in a filtered list", Key::space, false, true, true, KeyAction::swallow},
+        {"Space in a list without text", Key::space, true, true, false, KeyAction::pass},
+        {"Space on a picker", Key::space, true, false, false, KeyAction::pass},
+        {"Tab in a filtered list", Key::tab, true, true, true, KeyAction::swallow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(key_action(c.key, c.down, false, false, c.list_open, c.list_filtered),
+                  c.expected);
+    }
+    // Ctrl+Q closes the window from a filtered list too.
+    EXPECT_EQ(key_action(Key::q, true, true, false, true, true), KeyAction::close_window);
+}
+
 TEST(DisplayScale, XftDpiThenGdkScaleRoundedToAQuarter) {
     struct Case {
         const char* resources;

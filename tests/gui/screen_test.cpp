@@ -13,6 +13,8 @@
 #include "apply/standins.h"
 #include "catalog/category.h"
 #include "gui/fonts.h"
+#include "gui/list_filter.h"
+#include "gui/option_list.h"
 #include "gui/selector_app.h"
 #include "paths/paths.h"
 #include "test_support.h"
@@ -536,13 +538,17 @@ TEST_F(ScreenTest, FocusStartsRingedOnTheFirstPickerAndTabGoesInReadingOrder) {
     EXPECT_FALSE(app().status_text.empty());
 }
 
-TEST_F(ScreenTest, TypingHomeEndAndEscapeWorkInAnOpenList) {
+TEST_F(ScreenTest, TypingFiltersAnOpenListAndHomeEndBackspaceEscapeAndEnterWorkIt) {
     ImGuiIO& io = ImGui::GetIO();
     enable_keyboard();
     const auto press = [&](int key) {
         io.KeysDown[key] = true;
         frame();
         io.KeysDown[key] = false;
+        frames();
+    };
+    const auto type = [&](const char* text) {
+        io.AddInputCharactersUTF8(text);
         frames();
     };
     click(toggle_button());
@@ -558,30 +564,120 @@ TEST_F(ScreenTest, TypingHomeEndAndEscapeWorkInAnOpenList) {
         }
         return -1;
     };
-    // A letter goes to the next entry that starts with it, again and again.
-    std::vector<int> starting_with_g;
-    for (int row = 0; row < count; ++row) {
-        const char first = options[std::size_t(row)].label[0];
-        if (first == 'G' || first == 'g') starting_with_g.push_back(row);
-    }
-    ASSERT_GE(starting_with_g.size(), 2u);
-    io.AddInputCharacter('g');
-    frames();
-    EXPECT_EQ(focused_row(), starting_with_g[0]);
-    io.AddInputCharacter('G');
-    frames();
-    EXPECT_EQ(focused_row(), starting_with_g[1]);
-    EXPECT_FALSE(g.NavDisableHighlight);
+    // The height of the list's content: one line per entry shown, and one for the filter text.
+    const float pitch = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+    const auto lines_shown = [&] {
+        return int(std::lround((list->ContentSize.y + ImGui::GetStyle().ItemSpacing.y) / pitch));
+    };
+    ASSERT_EQ(lines_shown(), count);
+    const int pending_row = focused_row();
+    ASSERT_GE(pending_row, 0);
 
+    // Typed text keeps the entries whose name, id or desktop id hold it, drawn under the text,
+    // and the keyboard goes to the first of them.
+    type("AL");
+    EXPECT_EQ(list_filter_text(), "AL");
+    std::vector<std::size_t> matches = matching_rows("al", options);
+    ASSERT_GE(matches.size(), 2u);
+    ASSERT_LT(matches.size(), std::size_t(count));
+    EXPECT_EQ(lines_shown(), int(matches.size()) + 1);
+    EXPECT_EQ(focused_row(), int(matches[0]));
+    EXPECT_FALSE(g.NavDisableHighlight);
+    EXPECT_TRUE(list_filter_active());
+    EXPECT_TRUE(drew_glyph(list, fonts_of_atlas().body, 'A'));
+
+    // End and Home go to the last and first entry shown.
     press(io.KeyMap[ImGuiKey_End]);
-    EXPECT_EQ(focused_row(), count - 1);
+    EXPECT_EQ(focused_row(), int(matches.back()));
     press(io.KeyMap[ImGuiKey_Home]);
-    EXPECT_EQ(focused_row(), 0);
-    // Escape closes the list and leaves the pick as it was.
+    EXPECT_EQ(focused_row(), int(matches[0]));
+
+    // Backspace takes the last character back: more entries, the first of them focused.
+    press(io.KeyMap[ImGuiKey_Backspace]);
+    EXPECT_EQ(list_filter_text(), "A");
+    matches = matching_rows("a", options);
+    EXPECT_EQ(lines_shown(), int(matches.size()) + 1);
+    EXPECT_EQ(focused_row(), int(matches[0]));
+
+    // Nothing matches: no entry, the text stays.
+    type("zzq");
+    EXPECT_EQ(lines_shown(), 1);
+    EXPECT_EQ(list_filter_text(), "Azzq");
+
+    // Escape (routed by the window while there is text) empties the text and keeps the list
+    // open at the current entry; a second Escape closes it, the pick as it was.
+    clear_list_filter();
+    frames();
+    ASSERT_EQ(open_list(), list);
+    EXPECT_FALSE(list_filter_active());
+    EXPECT_EQ(lines_shown(), count);
+    EXPECT_EQ(focused_row(), pending_row);
     const std::string before = app().pending[idx(Category::terminal)];
     press(io.KeyMap[ImGuiKey_Escape]);
     EXPECT_EQ(open_list(), nullptr);
     EXPECT_EQ(app().pending[idx(Category::terminal)], before);
+
+    // Enter picks the first match and closes the list; a space is part of the text.
+    click(picker(Category::terminal));
+    list = open_list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list_filter_text(), "");
+    type("FOO");
+    ASSERT_EQ(options[matching_rows("foo", options).at(0)].id, "foot");
+    press(io.KeyMap[ImGuiKey_Enter]);
+    EXPECT_EQ(open_list(), nullptr);
+    EXPECT_EQ(app().pending[idx(Category::terminal)], "foot");
+    EXPECT_EQ(app().applied[idx(Category::terminal)], before);
+
+    click(picker(Category::terminal));
+    list = open_list();
+    type(" ");  // a space before any text is ImGui's, not the filter's
+    EXPECT_EQ(list_filter_text(), "");
+    type("gnome t");
+    EXPECT_EQ(list_filter_text(), "gnome t");
+    EXPECT_EQ(lines_shown(), int(matching_rows("gnome t", options).size()) + 1);
+}
+
+// With 40 or more options the list is as tall as the window allows, and opens scrolled so the
+// current entry shows with the ones before it.
+TEST_F(ScreenTest, ALongListIsAsTallAsTheWindowAndShowsTheEntriesBeforeTheCurrentOne) {
+    std::vector<OptionRow> rows;
+    for (int n = 0; n < 60; ++n) {
+        const std::string id = "viewer" + std::to_string(n);
+        rows.push_back(
+            {id, "Viewer " + std::to_string(n) + " (" + id + ")", "Viewer", id + ".desktop"});
+    }
+    app().options[idx(Category::image_viewer)] = rows;
+    app().pending[idx(Category::image_viewer)] = "viewer50";
+    app().applied[idx(Category::image_viewer)] = "viewer50";
+    click(picker(Category::image_viewer));
+    frames();
+    const ImGuiWindow* list = open_list();
+    ASSERT_NE(list, nullptr);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float safe = ImGui::GetStyle().DisplaySafeAreaPadding.y;
+    EXPECT_NEAR(list->Size.y, viewport->WorkSize.y - 2 * safe, 1.0f);
+    EXPECT_GE(list->Pos.y, viewport->WorkPos.y);
+    // Entry 50 is the last line in view, the ones before it fill the list above it.
+    const float pitch = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+    const float visible = list->Size.y - list->WindowPadding.y * 2;
+    const float top_of_50 = pitch * 50 - list->Scroll.y;
+    EXPECT_GE(top_of_50, visible - 2 * pitch);
+    EXPECT_LE(top_of_50 + ImGui::GetFontSize(), visible + 1.0f);
+
+    // One fewer keeps ImGui's height of eight entries.
+    click(picker(Category::image_viewer));  // closes it
+    ASSERT_EQ(open_list(), nullptr);
+    rows.resize(kLongListOptions - 1);
+    app().options[idx(Category::image_viewer)] = rows;
+    app().pending[idx(Category::image_viewer)] = "viewer30";
+    app().applied[idx(Category::image_viewer)] = "viewer30";
+    click(picker(Category::image_viewer));
+    const ImGuiWindow* short_list = open_list();
+    ASSERT_NE(short_list, nullptr);
+    EXPECT_NEAR(short_list->Size.y,
+                pitch * 8 - ImGui::GetStyle().ItemSpacing.y + short_list->WindowPadding.y * 2,
+                1.0f);
 }
 
 // ---- 4. messages and marks ------------------------------------------------------------------

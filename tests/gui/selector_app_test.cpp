@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "apply/mimeapps.h"
+#include "catalog/mime_types.h"
 #include "detect/debian_entries.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
@@ -213,7 +214,7 @@ TEST_F(SelectorAppTest, ApplyKeepsTheEntryTheUserTypedForAProgram) {
     }
     tmp_.write("home/.config/mimeapps.list", typed);
     SelectorApp app = make_app();
-    EXPECT_EQ(app.selected_text(Category::video_player), "VLC media player (vlc)");
+    EXPECT_EQ(app.selected_text(Category::video_player), "VLC media player (vlc) — in use");
     app.apply_choices();
     const std::string written = read_file(mimeapps_path()).value_or("");
     EXPECT_NE(written.find("video/mp4=vlc.desktop;\n"), std::string::npos) << written;
@@ -346,8 +347,9 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
     app.pending[idx(Category::text_editor)] = "mousepad";
     app.apply_choices();
 
+    // The image viewer starts at Eye of GNOME, which the desktop opens: nothing to leave alone.
     EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · image_viewer, pdf_viewer, video_player, "
+              "1 category updated ✓ · pdf_viewer, video_player, "
               "audio_player, archive: not installed, left as they were");
     EXPECT_FALSE(app.status_is_error);
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
@@ -366,8 +368,7 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
     app.rebuild();
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "3 categorias atualizadas ✓ · archive: não instalado, mantido como estava · "
-              "image_viewer: mantidos os programas atuais do desktop");
+              "3 categorias atualizadas ✓ · archive: não instalado, mantido como estava");
 }
 
 TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheStatus) {
@@ -681,9 +682,8 @@ TEST_F(SelectorAppTest, ApplyWritesOnlyWhatTheUserChose) {
     app.pending[idx(Category::browser)] = "chromium";
     app.apply_choices();
 
-    EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer: kept the desktop's "
-              "current programs");
+    // The text editor, image and PDF viewers start at the programs in use: nothing kept.
+    EXPECT_EQ(app.status_text, "1 category updated ✓");
     EXPECT_FALSE(app.status_is_error);
     std::string expected = before;
     for (std::string_view mime : mime_types(Category::browser)) {
@@ -697,11 +697,11 @@ TEST_F(SelectorAppTest, ApplyWritesOnlyWhatTheUserChose) {
                             "hyprctl [reload]"}));
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"browser\": \"chromium\"\n}\n");
 
-    // A second Apply with nothing changed writes and runs nothing, and says what it kept.
+    // A second Apply with nothing changed writes and runs nothing, and says what it kept: the
+    // browser now has text/html, one of the text editor's types.
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "File associations synced. · text_editor, image_viewer, pdf_viewer: kept the "
-              "desktop's current programs");
+              "File associations synced. · text_editor: kept the desktop's current programs");
     EXPECT_EQ(read_file(mimeapps_path()), expected);
     EXPECT_EQ(logged().size(), 3u);
 
@@ -712,8 +712,7 @@ TEST_F(SelectorAppTest, ApplyWritesOnlyWhatTheUserChose) {
     env_.set("LANG", "pt_BR.UTF-8");
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "1 categoria atualizada ✓ · text_editor, pdf_viewer: mantidos os programas atuais "
-              "do desktop");
+              "1 categoria atualizada ✓ · text_editor: mantidos os programas atuais do desktop");
     const std::string after = read_file(mimeapps_path()).value_or("");
     EXPECT_NE(after.find("image/png=feh.desktop;\n"), std::string::npos) << after;
     EXPECT_NE(after.find("application/pdf=org.gnome.Evince.desktop;\n"), std::string::npos);
@@ -882,6 +881,206 @@ TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
     app.apply_choices();
     EXPECT_EQ(app.status_text, "1 categoria atualizada ✓");
     EXPECT_FALSE(app.status_is_error);
+}
+
+// ---- what the desktop opens now ------------------------------------------------------------
+
+// Programs with their own names, as their packages install them.
+class StartingPickTest : public SelectorAppTest {
+  protected:
+    void SetUp() override {
+        SelectorAppTest::SetUp();
+        env_.unset("XDG_CURRENT_DESKTOP");
+        env_.set("XDG_CONFIG_DIRS", tmp_.file("system/etc/xdg"));
+        struct Named {
+            const char* desktop_id;
+            const char* program;
+            const char* name;
+        };
+        const Named named[] = {
+            {"org.gnome.eog.desktop", "eog", "Eye of GNOME"},
+            {"imv.desktop", "imv", "imv"},
+            {"feh.desktop", "feh", "feh"},
+            {"org.gnome.Evince.desktop", "evince", "Evince"},
+            {"org.pwmt.zathura.desktop", "zathura", "Zathura"},
+            {"chromium.desktop", "chromium", "Chromium"},
+        };
+        for (const auto& [desktop_id, program, name] : named) {
+            add_program(program);
+            tmp_.write(std::string("home/.local/share/applications/") + desktop_id,
+                       std::string("[Desktop Entry]\nType=Application\nName=") + name +
+                           "\nExec=" + std::string(program) + " %U\n");
+        }
+    }
+
+    void write_user_mimeapps(const std::string& lines) {
+        tmp_.write("home/.config/mimeapps.list", "[Default Applications]\n" + lines);
+    }
+};
+
+TEST_F(StartingPickTest, WithNothingSavedAPickerStartsAtTheProgramTheDesktopOpens) {
+    write_user_mimeapps(
+        "image/png=org.gnome.eog.desktop;\napplication/pdf=org.gnome.Evince.desktop;\n");
+    SelectorApp app = make_app();
+
+    EXPECT_EQ(app.pending[idx(Category::image_viewer)], "eog");
+    EXPECT_EQ(app.applied[idx(Category::image_viewer)], "eog");
+    EXPECT_EQ(app.selected_text(Category::image_viewer), "Eye of GNOME (eog) — in use");
+    EXPECT_EQ(app.options[idx(Category::image_viewer)],
+              (std::vector<OptionRow>{{"eog", "Eye of GNOME (eog) — in use"},
+                                      {"feh", "feh (feh)"},
+                                      {"imv", "imv (imv) — default"}}));
+    EXPECT_EQ(app.pending[idx(Category::pdf_viewer)], "evince");
+    EXPECT_EQ(app.selected_text(Category::pdf_viewer), "Evince (evince) — in use");
+    // The muted line is only for a choice the desktop does not follow.
+    EXPECT_EQ(app.opens_instead[idx(Category::image_viewer)], "");
+    EXPECT_EQ(app.opens_instead[idx(Category::pdf_viewer)], "");
+    // Nothing opens video: the built-in default, and no line.
+    EXPECT_EQ(app.pending[idx(Category::video_player)], "mpv");
+    EXPECT_EQ(app.opens_instead[idx(Category::video_player)], "");
+    EXPECT_EQ(app.in_use[idx(Category::video_player)], InUse{});
+    // The categories without associations keep their built-in default.
+    EXPECT_EQ(app.pending[idx(Category::terminal)], "kitty");
+
+    // Rescan finds the same; Portuguese marks.
+    env_.set("LANG", "pt_BR.UTF-8");
+    app.rebuild();
+    EXPECT_EQ(app.selected_text(Category::image_viewer), "Eye of GNOME (eog) — em uso");
+}
+
+TEST_F(StartingPickTest, TheBuiltInDefaultInUseCarriesBothMarks) {
+    write_user_mimeapps("image/png=imv.desktop;\n");
+    const SelectorApp app = make_app();
+    EXPECT_EQ(app.pending[idx(Category::image_viewer)], "imv");
+    EXPECT_EQ(app.selected_text(Category::image_viewer), "imv (imv) — default — in use");
+}
+
+TEST_F(StartingPickTest, ASavedChoiceWinsAndTheLineNamesWhatOpensInstead) {
+    write_defaults("{\"image_viewer\": \"feh\"}");
+    write_user_mimeapps("image/png=org.gnome.eog.desktop;\n");
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.pending[idx(Category::image_viewer)], "feh");
+    EXPECT_EQ(app.selected_text(Category::image_viewer), "feh (feh)");
+    EXPECT_EQ(app.options[idx(Category::image_viewer)][0],
+              (OptionRow{"eog", "Eye of GNOME (eog) — in use"}));
+    EXPECT_EQ(app.opens_instead[idx(Category::image_viewer)],
+              "opens Eye of GNOME instead (mimeapps.list)");
+    env_.set("LANG", "pt_BR.UTF-8");
+    app.rebuild();
+    EXPECT_EQ(app.opens_instead[idx(Category::image_viewer)],
+              "abre Eye of GNOME em vez disso (mimeapps.list)");
+}
+
+TEST_F(StartingPickTest, AnotherFileThatWinsIsNamedInBothLanguages) {
+    env_.set("XDG_CURRENT_DESKTOP", "Hyprland");
+    write_defaults("{\"pdf_viewer\": \"zathura\"}");
+    write_user_mimeapps("application/pdf=org.pwmt.zathura.desktop;\n");
+    tmp_.write("home/.config/hyprland-mimeapps.list",
+               "[Default Applications]\napplication/pdf=org.gnome.Evince.desktop;\n");
+    for (const auto& [lang, line] :
+         {std::pair{"en_US.UTF-8", "opens Evince instead (hyprland-mimeapps.list)"},
+          std::pair{"pt_BR.UTF-8", "abre Evince em vez disso (hyprland-mimeapps.list)"}}) {
+        SCOPED_TRACE(lang);
+        env_.set("LANG", lang);
+        const SelectorApp app = make_app();
+        EXPECT_EQ(app.pending[idx(Category::pdf_viewer)], "zathura");
+        EXPECT_EQ(app.opens_instead[idx(Category::pdf_viewer)], line);
+        EXPECT_EQ(app.in_use[idx(Category::pdf_viewer)].path,
+                  tmp_.file("home/.config/hyprland-mimeapps.list"));
+    }
+}
+
+TEST_F(StartingPickTest, AnAliasKeyCountsAsTheTypeItself) {
+    tmp_.write("system/share/mime/aliases", "application/x-pdf application/pdf\n");
+    // Nothing saved: the alias line makes Evince the program in use.
+    write_user_mimeapps("application/x-pdf=org.gnome.Evince.desktop;\n");
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.pending[idx(Category::pdf_viewer)], "evince");
+    EXPECT_EQ(app.opens_instead[idx(Category::pdf_viewer)], "");
+
+    // Saved Zathura, but the alias line opens Evince.
+    write_defaults("{\"pdf_viewer\": \"zathura\"}");
+    app = make_app();
+    EXPECT_EQ(app.pending[idx(Category::pdf_viewer)], "zathura");
+    EXPECT_EQ(app.opens_instead[idx(Category::pdf_viewer)], "opens Evince instead (mimeapps.list)");
+}
+
+TEST_F(StartingPickTest, ASavedIdThatNamesNothingShowsWhatOpens) {
+    write_defaults("{\"image_viewer\": \"no-such-viewer\", \"video_player\": \"nothing\"}");
+    write_user_mimeapps("image/png=org.gnome.eog.desktop;\n");
+    const SelectorApp app = make_app();
+    EXPECT_EQ(app.selected_text(Category::image_viewer), "no-such-viewer");
+    EXPECT_EQ(app.opens_instead[idx(Category::image_viewer)],
+              "opens Eye of GNOME instead (mimeapps.list)");
+    // Nothing opens video: no line.
+    EXPECT_EQ(app.opens_instead[idx(Category::video_player)], "");
+}
+
+TEST_F(StartingPickTest, AProgramTheDesktopOpensButNoOptionRunsLeavesTheBuiltInDefault) {
+    // An entry that is no option of the category: it declares no image type.
+    add_program("someviewer");
+    tmp_.write("home/.local/share/applications/someviewer.desktop",
+               "[Desktop Entry]\nType=Application\nName=Some Viewer\nExec=someviewer %U\n");
+    write_user_mimeapps("image/png=someviewer.desktop;\n");
+    const SelectorApp app = make_app();
+    const auto& options = app.options[idx(Category::image_viewer)];
+    EXPECT_FALSE(std::any_of(options.begin(), options.end(),
+                             [](const OptionRow& row) { return row.id == "someviewer"; }));
+    EXPECT_EQ(app.pending[idx(Category::image_viewer)], "imv");
+    // The picker shows the built-in default, which is not what opens: the line says so.
+    EXPECT_EQ(app.opens_instead[idx(Category::image_viewer)],
+              "opens Some Viewer instead (mimeapps.list)");
+}
+
+TEST_F(StartingPickTest, TheBrowsersSystemDefaultRowNamesTheProgramBehindIt) {
+    write_user_mimeapps("x-scheme-handler/https=chromium.desktop;\n");
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.pending[idx(Category::browser)], "");
+    EXPECT_EQ(app.options[idx(Category::browser)],
+              (std::vector<OptionRow>{{"", "xdg (system default: Chromium)"},
+                                      {"chromium", "Chromium (chromium) — in use"}}));
+    EXPECT_EQ(app.selected_text(Category::browser), "xdg (system default: Chromium)");
+    EXPECT_EQ(app.opens_instead[idx(Category::browser)], "");
+    env_.set("LANG", "pt_BR.UTF-8");
+    app.rebuild();
+    EXPECT_EQ(app.selected_text(Category::browser), "xdg (padrão do sistema: Chromium)");
+    EXPECT_EQ(app.options[idx(Category::browser)][1],
+              (OptionRow{"chromium", "Chromium (chromium) — em uso"}));
+}
+
+// The pickers that start at the programs in use are no picks: Apply after changing only the
+// browser writes only the browser's lines, and the image and PDF lines stay byte for byte.
+TEST_F(StartingPickTest, ApplyLeavesTheCategoriesThatStartAtTheProgramInUse) {
+    const std::string before =
+        "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n"
+        "application/pdf=org.gnome.Evince.desktop;\n";
+    tmp_.write("home/.config/mimeapps.list", before);
+    SelectorApp app = make_app();
+    app.pending[idx(Category::browser)] = "chromium";
+    app.apply_choices();
+
+    // The image and PDF viewers are not named: nothing was to be done for them.
+    EXPECT_EQ(app.status_text,
+              "1 category updated ✓ · text_editor, video_player, audio_player, archive: not "
+              "installed, left as they were");
+    std::string expected = before;
+    for (std::string_view mime : mime_types(Category::browser)) {
+        expected += std::string(mime) + "=chromium.desktop;\n";
+    }
+    EXPECT_EQ(read_file(mimeapps_path()), expected);
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"browser\": \"chromium\"\n}\n");
+    // The pickers still show the programs in use, unchanged; the browser's row is in use now.
+    EXPECT_EQ(app.pending[idx(Category::image_viewer)], "eog");
+    EXPECT_EQ(app.applied[idx(Category::image_viewer)], "eog");
+    EXPECT_EQ(app.selected_text(Category::browser), "Chromium (chromium) — in use");
+
+    // Picking the built-in default on purpose is a change, and is written.
+    app.pending[idx(Category::image_viewer)] = "imv";
+    app.apply_choices();
+    EXPECT_NE(read_file(mimeapps_path()).value_or("").find("image/png=imv.desktop;\n"),
+              std::string::npos);
+    EXPECT_EQ(app.selected_text(Category::image_viewer), "imv (imv) — default — in use");
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"browser\": \"chromium\"\n}\n");
 }
 
 }  // namespace
