@@ -682,6 +682,33 @@ TEST_F(ScreenTest, ALongListIsAsTallAsTheWindowAndShowsTheEntriesBeforeTheCurren
 
 // ---- 4. messages and marks ------------------------------------------------------------------
 
+// The line under a picker whose choice the desktop does not follow: muted, one line of the
+// settings path's font, hidden while a new pick waits for Apply.
+TEST_F(ScreenTest, TheLineOfWhatOpensInsteadIsMutedAndGivesWayToANewPick) {
+    frames();
+    const float plain = grid()->OuterRect.GetHeight();
+    const Palette& palette = app().theme.palette;
+    const ImU32 muted =
+        packed_colour(readable_text(palette.muted, panel_colour(palette), {palette.fg}));
+    const auto grid_drew_muted = [&] {
+        const ImDrawList* list = grid()->OuterWindow->DrawList;
+        return std::any_of(list->VtxBuffer.begin(), list->VtxBuffer.end(),
+                           [&](const ImDrawVert& v) { return v.col == muted; });
+    };
+    EXPECT_FALSE(grid_drew_muted());
+
+    app().opens_instead[idx(Category::image_viewer)] = "opens Eye of GNOME instead (mimeapps.list)";
+    frames();
+    EXPECT_TRUE(grid_drew_muted());
+    EXPECT_NEAR(grid()->OuterRect.GetHeight() - plain, fonts_of_atlas().mono_weak->FontSize, 1.0f);
+    EXPECT_TRUE(drew_glyph(grid()->OuterWindow, fonts_of_atlas().mono_weak, 'G'));
+
+    app().pending[idx(Category::image_viewer)] = "another";
+    frames();
+    EXPECT_FALSE(grid_drew_muted());
+    EXPECT_NEAR(grid()->OuterRect.GetHeight(), plain, 0.5f);
+}
+
 TEST_F(ScreenTest, ALongMessageWrapsAndTheGridGivesWay) {
     frames();
     const float central_before = window("central")->Size.y;

@@ -14,12 +14,13 @@
 
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "test_support.h"
@@ -478,14 +479,47 @@ TEST_F(WindowTest, ApplyAfterChangingOnlyTheBrowserKeepsTheDesktopsOtherPrograms
                    std::string("[Desktop Entry]\nType=Application\nName=") + program +
                        "\nExec=" + program + " %U\n");
     }
-    const std::string mimeapps = tmp_.write(
-        "config/mimeapps.list",
+    const std::string associations =
         "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n"
-        "application/pdf=org.gnome.Evince.desktop;\n");
+        "application/pdf=org.gnome.Evince.desktop;\n";
+
+    // The image and PDF rows' faces (the sixth and seventh pickers) as a window shows them with
+    // the pointer away from them.
+    const std::string faces = "420x42+238+" + std::to_string(79 + 28 * 5);
+    const auto shoot_faces = [&](const std::string& name) {
+        start_show(app_env());
+        const unsigned long window = find_window();
+        EXPECT_NE(window, 0u) << stderr_of_show();
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "10", "600"});
+        const std::string shot = screenshot(window, name);
+        EXPECT_EQ(close_window(window), 0);
+        return shot;
+    };
+    const auto differing = [&](const std::string& a, const std::string& b) {
+        tool({"compare", "-metric", "AE", "-extract", faces, a, b, "null:"});
+        // compare prints the count of differing pixels on standard error.
+        return std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
+    };
+    // What the faces look like with Eye of GNOME and Evince saved as the choices, and with the
+    // built-in defaults where nothing opens those types.
+    tmp_.write("config/vorlen/defaults.json",
+               "{\"image_viewer\": \"eog\", \"pdf_viewer\": \"evince\"}");
+    const std::string mimeapps = tmp_.write("config/mimeapps.list", associations);
+    const std::string saved_faces = shoot_faces("selector-in-use-saved.png");
+    std::filesystem::remove(mimeapps);
+    std::filesystem::remove(tmp_.file("config/vorlen/defaults.json"));
+    const std::string builtin_faces = shoot_faces("selector-in-use-builtin.png");
+    tmp_.write("config/mimeapps.list", associations);
 
     start_show(app_env());
     const unsigned long window = find_window();
     ASSERT_NE(window, 0u) << stderr_of_show();
+    // With nothing saved, the two rows show the programs the desktop opens, as saved choices
+    // of them would.
+    tool({"xdotool", "mousemove", "--window", std::to_string(window), "10", "600"});
+    const std::string opened_faces = screenshot(window, "selector-in-use.png");
+    EXPECT_EQ(differing(opened_faces, saved_faces), 0);
+    EXPECT_GT(differing(opened_faces, builtin_faces), 100);
     // The browser is the fifth picker; its list holds "xdg (system default)", then Chromium.
     constexpr int kBrowserPickerY = kTerminalPickerY + 28 * 4;
     click(window, kTerminalPickerX, kBrowserPickerY);
@@ -776,6 +810,35 @@ TEST_F(WindowLookTest, NamesInEveryScriptAreDrawnNotQuestionMarks) {
     }
 }
 
+// A saved choice that the desktop does not follow: a muted line under its picker names what
+// opens instead, in both languages; kept as screenshots for a look.
+TEST_F(WindowLookTest, TheLineUnderAPickerNamesWhatOpensInstead) {
+    for (const auto& [program, desktop_id, name] :
+         {std::tuple{"feh", "feh.desktop", "feh"},
+          std::tuple{"eog", "org.gnome.eog.desktop", "Eye of GNOME"}}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+        tmp_.write(std::string("data/applications/") + desktop_id,
+                   std::string("[Desktop Entry]\nType=Application\nName=") + name +
+                       "\nExec=" + program + " %U\n");
+    }
+    tmp_.write("config/vorlen/defaults.json", "{\"image_viewer\": \"feh\"}");
+    tmp_.write("config/mimeapps.list",
+               "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n");
+    // The strip under the image viewer's picker, where the line is drawn.
+    const Region under_picker{240, 79 + 28 * 5 + 18, 300, 10, "under the image viewer's picker"};
+    for (const char* lang : {"en_US.UTF-8", "pt_BR.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        start_show(app_env(lang));
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "10", "600"});
+        const std::string shot =
+            screenshot(window, std::string("selector-opens-instead-") + lang[0] + lang[1] + ".png");
+        EXPECT_GE(text_contrast(shot, under_picker), kTextContrast);
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
 // ---- 2. keyboard ----------------------------------------------------------------------------
 
 TEST_F(WindowLookTest, EscapeCtrlQAndCtrlWCloseTheWindowAndDropPicks) {
@@ -801,6 +864,43 @@ TEST_F(WindowLookTest, EscapeInAnOpenListClosesOnlyTheList) {
     // A second Escape, with no list open, closes the window.
     keys(window, {"Escape"});
     EXPECT_EQ(wait_for_exit(), 0);
+}
+
+// Typing into the open list filters it, Enter picks the first match, Apply saves it; Escape
+// empties the text before it closes the list.
+TEST_F(WindowLookTest, TypingIntoAnOpenListFiltersItAndEnterPicksTheFirstMatch) {
+    for (const char* program : {"alacritty", "foot", "kitty"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    start_show(app_env());
+    unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    // The first picker has the keyboard: Space opens the terminals, "FO" leaves Foot alone.
+    keys(window, {"space", "shift+f", "o"});
+    screenshot(window, "selector-filter-typed.png");
+    keys(window, {"Return"});
+    click(window, kApplyX, kButtonsY);
+    const std::string defaults = tmp_.file("config/vorlen/defaults.json");
+    for (int i = 0; i < 100 && !std::filesystem::exists(defaults); ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const auto saved = read_file(defaults);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_NE(saved->find("\"terminal\": \"foot\""), std::string::npos) << *saved;
+    EXPECT_EQ(close_window(window), 0);
+
+    // Escape with text empties it and leaves the list open; the next closes the list, the one
+    // after that the window. The pick is as it was.
+    std::filesystem::remove(defaults);
+    start_show(app_env());
+    window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    keys(window, {"space", "a", "l", "Escape", "Escape"});
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(still_running(app_));
+    keys(window, {"Escape"});
+    EXPECT_EQ(wait_for_exit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(defaults));
 }
 
 TEST_F(WindowLookTest, FocusRingShowsOnTheFirstPickerFromTheStartAndTabMovesIt) {
