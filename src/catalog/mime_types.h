@@ -22,9 +22,4 @@ inline constexpr std::string_view kDirectoryType = "inode/directory";
 // the category may write: its MIME types, and for the file manager folders.
 std::span<const std::string_view> association_types(Category category);
 
-// The one type that stands for the category when the desktop is asked what opens it: text/plain,
-// x-scheme-handler/https, image/png, application/pdf, video/mp4, audio/mpeg, application/zip, and
-// inode/directory for the file manager; empty for the categories without associations.
-std::string_view main_type(Category category);
-
 }  // namespace vorlen

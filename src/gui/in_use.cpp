@@ -2,7 +2,6 @@
 
 #include "apply/apply.h"
 #include "catalog/lang.h"
-#include "catalog/mime_types.h"
 
 namespace vorlen {
 namespace {
@@ -10,6 +9,29 @@ namespace {
 constexpr TextPair kInUse{"em uso", "in use"};
 constexpr TextPair kOpens{"abre ", "opens "};
 constexpr TextPair kInstead{" em vez disso (", " instead ("};
+
+// The type the desktop is asked about for each category with associations: the one that stands
+// for the category.
+std::string_view asked_type(Category category) {
+    switch (category) {
+        case Category::text_editor:
+            return "text/plain";
+        case Category::browser:
+            return "x-scheme-handler/https";
+        case Category::image_viewer:
+            return "image/png";
+        case Category::pdf_viewer:
+            return "application/pdf";
+        case Category::video_player:
+            return "video/mp4";
+        case Category::audio_player:
+            return "audio/mpeg";
+        case Category::archive:
+            return "application/zip";
+        default:
+            return {};
+    }
+}
 
 std::string_view file_name(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -21,7 +43,7 @@ std::string_view file_name(std::string_view path) {
 InUse program_in_use(Category category, std::span<const InstalledApp> installed,
                      std::span<const DesktopEntry> entries, const DefaultsChain& chain) {
     InUse in_use;
-    const std::string_view type = main_type(category);
+    const std::string_view type = asked_type(category);
     if (type.empty()) return in_use;
     std::optional<EffectiveDefault> opened = chain.lookup(type);
     if (!opened) return in_use;
