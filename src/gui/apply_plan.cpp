@@ -13,7 +13,7 @@ namespace vorlen {
 namespace {
 
 ApplyDecision decide_mime(Category category, std::string_view choice, bool picked, bool saved,
-                          const ApplyContext& context) {
+                          bool in_use, const ApplyContext& context) {
     const std::optional<std::string> desktop_id =
         resolve_desktop_id(category, choice, context.entries, &context.user_defaults);
     // The file manager has associations only when the entry of its program opens folders.
@@ -28,7 +28,7 @@ ApplyDecision decide_mime(Category category, std::string_view choice, bool picke
     const bool other_default = !effect.overrules.empty();
     bool wanted = picked || !desktop_has_default;
     // A saved choice the desktop does not follow is carried again.
-    if (!wanted && saved) wanted = !desktop_id || !effect.takes_effect();
+    if (!wanted && saved && !in_use) wanted = !desktop_id || !effect.takes_effect();
     if (!is_installed(choice, context.entries)) return ApplyDecision::not_installed;
     if (wanted) return ApplyDecision::write;
     return other_default ? ApplyDecision::kept_desktop : ApplyDecision::skip;
@@ -52,10 +52,10 @@ ApplyDecision decide_terminal(std::string_view choice, bool picked, bool saved,
 }  // namespace
 
 ApplyDecision decide_apply(Category category, std::string_view choice, bool picked, bool saved,
-                           const ApplyContext& context) {
+                           const ApplyContext& context, bool in_use) {
     if (choice.empty()) return ApplyDecision::skip;
     if (has_mime_types(category) || category == Category::file_manager) {
-        return decide_mime(category, choice, picked, saved, context);
+        return decide_mime(category, choice, picked, saved, in_use, context);
     }
     if (category == Category::terminal) return decide_terminal(choice, picked, saved, context);
     return ApplyDecision::skip;

@@ -31,8 +31,11 @@ struct ApplyContext {
 
 // `choice` is the category's effective pick; `picked` says it differs from what was applied
 // when the window opened or at the last Apply (or an earlier Apply could not save it);
-// `saved` says defaults.json holds a choice for the category.
+// `saved` says defaults.json holds a choice for the category; `in_use` says the picker started
+// at the program the desktop opens now, with no saved choice asking for it: such a pick, left
+// as it was, is the desktop's own and is never written.
 [[nodiscard]] ApplyDecision decide_apply(Category category, std::string_view choice, bool picked,
-                                         bool saved, const ApplyContext& context);
+                                         bool saved, const ApplyContext& context,
+                                         bool in_use = false);
 
 }  // namespace vorlen

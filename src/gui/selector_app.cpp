@@ -283,8 +283,11 @@ void SelectorApp::apply_choices() {
         const std::size_t i = category_index(category);
         const std::string& choice = pending[i];
         const bool is_changed = picked[i];
-        const ApplyDecision decision =
-            decide_apply(category, choice, is_changed, saved.choice(category).has_value(), context);
+        const std::optional<std::string>& saved_choice = saved.choice(category);
+        const bool started_in_use = !(saved_choice && !saved_choice->empty()) && !choice.empty() &&
+                                    choice == in_use[i].option_id;
+        const ApplyDecision decision = decide_apply(
+            category, choice, is_changed, saved_choice.has_value(), context, started_in_use);
         if (decision == ApplyDecision::not_installed) left_alone.push_back(category_key(category));
         if (decision == ApplyDecision::kept_desktop) kept.push_back(category_key(category));
         if (decision != ApplyDecision::write) {

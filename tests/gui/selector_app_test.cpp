@@ -955,6 +955,22 @@ TEST_F(StartingPickTest, TheBuiltInDefaultInUseCarriesBothMarks) {
     EXPECT_EQ(app.selected_text(Category::image_viewer), "imv (imv) — default — in use");
 }
 
+// An empty saved value is no choice: the picker starts at the program in use, and Apply, with
+// nothing picked, writes nothing for it even though other image types open nothing.
+TEST_F(StartingPickTest, AnEmptySavedValueIsNoChoiceAndApplyLeavesTheProgramInUse) {
+    write_defaults("{\"image_viewer\": \"\"}");
+    const std::string before = "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n";
+    tmp_.write("home/.config/mimeapps.list", before);
+    SelectorApp app = make_app();
+    ASSERT_TRUE(app.saved.choice(Category::image_viewer).has_value());
+    EXPECT_EQ(app.pending[idx(Category::image_viewer)], "eog");
+    app.apply_choices();
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    const std::string after = read_file(mimeapps_path()).value_or("");
+    EXPECT_TRUE(after.starts_with(before)) << after;
+    EXPECT_EQ(after.find("image/jpeg="), std::string::npos) << after;
+}
+
 TEST_F(StartingPickTest, ASavedChoiceWinsAndTheLineNamesWhatOpensInstead) {
     write_defaults("{\"image_viewer\": \"feh\"}");
     write_user_mimeapps("image/png=org.gnome.eog.desktop;\n");
