@@ -125,6 +125,29 @@ std::string file_failure_text(FileStep step, const std::string& path, const std:
     return join({path, ": ", os_error_text(error)});
 }
 
+// Reads what the desktop opens now into `in_use`, the option lists and `opens_instead`. With
+// `start_over`, every picker also starts again from the saved choice or, without one, from what
+// the desktop opens now.
+void read_desktop(SelectorApp& app, bool start_over) {
+    // The user's own associations pick among several entries of one program, as Apply does.
+    const TypeDefaults user_defaults = read_own_defaults();
+    const DefaultsChain chain = DefaultsChain::read(app.entries);
+    for (Category category : kAllCategories) {
+        const std::size_t i = category_index(category);
+        const std::vector<InstalledApp> installed =
+            installed_apps(category, app.entries, &user_defaults);
+        app.in_use[i] = program_in_use(category, installed, app.entries, chain);
+        if (start_over) {
+            std::string choice = starting_choice(category, app.saved, app.in_use[i]);
+            app.pending[i] = choice;
+            app.applied[i] = std::move(choice);
+        }
+        app.options[i] = build_options(category, installed, app.show_all, app.in_use[i]);
+        app.opens_instead[i] =
+            opens_instead_text(category, app.applied[i], app.in_use[i], app.entries, user_defaults);
+    }
+}
+
 SelectorApp assemble(AppState saved, ThemeState theme) {
     SelectorApp app;
     app.saved = std::move(saved);
@@ -149,34 +172,8 @@ SelectorApp SelectorApp::create(ThemeState theme) {
 
 void SelectorApp::rebuild() {
     entries = scan_desktop_entries();
-    // Picks that were never applied are dropped; saved choices are untouched. Without a saved
-    // choice a picker starts at what the desktop opens now.
-    read_desktop_and([&](Category category) {
-        const std::size_t i = category_index(category);
-        std::string choice = starting_choice(category, saved, in_use[i]);
-        pending[i] = choice;
-        applied[i] = std::move(choice);
-    });
-}
-
-void SelectorApp::read_desktop() {
-    read_desktop_and([](Category) {});
-}
-
-void SelectorApp::read_desktop_and(const std::function<void(Category)>& choose) {
-    // The user's own associations pick among several entries of one program, as Apply does.
-    const TypeDefaults user_defaults = read_own_defaults();
-    const DefaultsChain chain = DefaultsChain::read(entries);
-    for (Category category : kAllCategories) {
-        const std::size_t i = category_index(category);
-        const std::vector<InstalledApp> installed =
-            installed_apps(category, entries, &user_defaults);
-        in_use[i] = program_in_use(category, installed, entries, chain);
-        choose(category);
-        options[i] = build_options(category, installed, show_all, in_use[i]);
-        opens_instead[i] =
-            opens_instead_text(category, applied[i], in_use[i], entries, user_defaults);
-    }
+    // Picks that were never applied are dropped; saved choices are untouched.
+    read_desktop(*this, true);
 }
 
 std::string SelectorApp::selected_text(Category category) const {
@@ -340,7 +337,7 @@ void SelectorApp::apply_choices() {
     }
 
     // The pickers' marks and lines follow what the desktop opens after the writes.
-    read_desktop();
+    read_desktop(*this, false);
 
     std::vector<std::string> parts;
     if (!errors.empty()) {

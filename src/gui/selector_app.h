@@ -3,7 +3,6 @@
 // Nothing here depends on the GUI toolkit.
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,15 +56,6 @@ struct SelectorApp {
     void rebuild();
     void apply_choices();
     std::string selected_text(Category category) const;
-
-    // Reads what the desktop opens now into `in_use`, `opens_instead` and the option labels,
-    // leaving the choices as they are.
-    void read_desktop();
-
-  private:
-    // read_desktop, calling `choose` for each category after its `in_use` is known and before
-    // its options and line are built.
-    void read_desktop_and(const std::function<void(Category)>& choose);
 };
 
 }  // namespace vorlen
