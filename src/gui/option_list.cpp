@@ -26,7 +26,7 @@ namespace {
 // ---- the filter ------------------------------------------------------------------------------
 
 struct ListFilter {
-    ImGuiID list = 0;  // the open list the text was typed into
+    ImGuiID list = 0;  // the popup of the picker whose list the text was typed into
     std::string text;
     bool cleared = false;  // Escape emptied it since the last frame
 };
@@ -124,9 +124,11 @@ void draw_option_list(std::span<const OptionRow> options, std::string& pending,
     ImGuiContext& g = *ImGui::GetCurrentContext();
     ImGuiWindow* list = ImGui::GetCurrentWindow();
     const bool appearing = ImGui::IsWindowAppearing();
-    if (appearing || filter.list != list->ID) {
+    // Every picker's list is the same ImGui window; the popup id tells the pickers apart.
+    const ImGuiID popup = g.OpenPopupStack.empty() ? 0 : g.OpenPopupStack.back().PopupId;
+    if (appearing || filter.list != popup) {
         filter = ListFilter{};
-        filter.list = list->ID;
+        filter.list = popup;
     }
 
     // Typed characters extend the filter, Backspace takes the last one back. A Space with no

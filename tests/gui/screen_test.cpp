@@ -636,6 +636,13 @@ TEST_F(ScreenTest, TypingFiltersAnOpenListAndHomeEndBackspaceEscapeAndEnterWorkI
     type("gnome t");
     EXPECT_EQ(list_filter_text(), "gnome t");
     EXPECT_EQ(lines_shown(), int(matching_rows("gnome t", options).size()) + 1);
+
+    // Another picker's list starts with no text.
+    click(picker(Category::launcher));
+    if (open_list() == nullptr) click(picker(Category::launcher));
+    ASSERT_NE(open_list(), nullptr);
+    EXPECT_EQ(list_filter_text(), "");
+    EXPECT_EQ(lines_shown(), int(app().options[idx(Category::launcher)].size()));
 }
 
 // With 40 or more options the list is as tall as the window allows, and opens scrolled so the
