@@ -353,7 +353,16 @@ TEST_F(InstalledApps, AgreesWithProgramEntry) {
 
     for (Category category : kAllCategories) {
         const std::vector<InstalledApp> apps = installed_apps(category, entries);
-        ASSERT_EQ(apps.size(), catalog_entries(category).size());
+        // The near misses that declare the category's types, such as /usr/bin/xkitty, are
+        // installed programs of their own and follow the catalogue's as options beyond it; they
+        // take their entry by the same rule.
+        std::size_t from_catalog = 0;
+        for (const InstalledApp& app : apps) {
+            for (const CatalogEntry& item : catalog_entries(category)) {
+                if (item.id == app.id) ++from_catalog;
+            }
+        }
+        ASSERT_EQ(from_catalog, catalog_entries(category).size());
         for (const InstalledApp& app : apps) {
             SCOPED_TRACE("id: " + app.id);
             const DesktopEntry* expected = program_entry(entries, entry_rule(category, app.id));
