@@ -1,6 +1,9 @@
 #include "detect/category_options.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "catalog/mime_types.h"
 #include "catalog/unicode.h"
@@ -8,24 +11,42 @@
 namespace vorlen {
 namespace {
 
-constexpr std::string_view kTerminalEmulator = "TerminalEmulator";
-
-// Whether a MimeType value declares the type or one of its aliases: the desktop reads a type
-// through its canonical name, so an entry that declares audio/mp3 opens audio/mpeg.
-bool declares_type_or_alias(std::string_view mime_types, std::string_view type,
-                            const MimeAliases& aliases) {
-    if (type.empty()) return false;
-    const std::string_view wanted = canonical_type(aliases, type);
-    while (!mime_types.empty()) {
-        const std::size_t semicolon = mime_types.find(';');
-        const std::string_view piece = mime_types.substr(0, semicolon);
-        if (!piece.empty() && (piece == type || canonical_type(aliases, piece) == wanted)) {
-            return true;
-        }
-        if (semicolon == std::string_view::npos) break;
-        mime_types.remove_prefix(semicolon + 1);
+// The names under which an entry may declare the type: the type itself, its canonical type and
+// every alias of that one, since the desktop reads a type through its canonical name (an entry
+// that declares audio/mp3 opens audio/mpeg). Found once, so that each entry is only searched for
+// a few names.
+std::vector<std::string_view> names_of_type(std::string_view type, const MimeAliases& aliases) {
+    std::vector<std::string_view> names;
+    if (type.empty()) return names;
+    const std::string_view canonical = canonical_type(aliases, type);
+    names.push_back(type);
+    if (canonical != type) names.push_back(canonical);
+    for (const auto& [alias, target] : aliases.canonical) {
+        if (target == canonical && alias != type) names.push_back(alias);
     }
-    return false;
+    return names;
+}
+
+bool declares_any(std::string_view mime_types, std::span<const std::string_view> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](std::string_view name) { return declares_mime_type(mime_types, name); });
+}
+
+// entry_serves with the names of the main type found already.
+bool serves(const DesktopEntry& entry, Category category,
+            std::span<const std::string_view> main_type_names) {
+    switch (category) {
+        case Category::launcher:
+            return false;
+        case Category::terminal:
+            return entry.terminal_emulator;
+        case Category::terminal_editor:
+            if (!entry.terminal) return false;
+            break;
+        default:
+            break;
+    }
+    return declares_any(entry.mime_types, main_type_names);
 }
 
 // Whether the entry runs one of the category's catalogue programs, which the catalogue already
@@ -45,27 +66,17 @@ std::optional<std::string> entry_program_id(const DesktopEntry& entry) {
 }
 
 bool entry_serves(const DesktopEntry& entry, Category category, const MimeAliases& aliases) {
-    switch (category) {
-        case Category::launcher:
-            return false;
-        case Category::terminal:
-            return entry.terminal_emulator;
-        case Category::terminal_editor:
-            if (!entry.terminal) return false;
-            break;
-        default:
-            break;
-    }
-    return declares_type_or_alias(entry.mime_types, main_type(category), aliases);
+    return serves(entry, category, names_of_type(main_type(category), aliases));
 }
 
 std::vector<InstalledApp> options_beyond_catalog(Category category,
                                                  std::span<const DesktopEntry> entries,
                                                  const MimeAliases& aliases,
                                                  const TypeDefaults* user_defaults, Lang lang) {
+    const std::vector<std::string_view> names = names_of_type(main_type(category), aliases);
     std::vector<std::string> ids;
     for (const DesktopEntry& entry : entries) {
-        if (!entry.program || !entry_serves(entry, category, aliases)) continue;
+        if (!entry.program || !serves(entry, category, names)) continue;
         if (runs_catalog_program(entry, category)) continue;
         if (std::optional<std::string> id = entry_program_id(entry); id && !id->empty()) {
             ids.push_back(std::move(*id));

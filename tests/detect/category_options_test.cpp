@@ -112,8 +112,7 @@ class OptionsBeyondCatalog : public ::testing::Test {
         for (const testing::ShippedEntry* entry :
              {&shipped::gthumb, &shipped::gthumb_import, &shipped::atril, &shipped::kwrite,
               &shipped::haruna, &shipped::xterm, &shipped::uxterm, &shipped::brave_flatpak,
-              &shipped::eog, &shipped::vlc, &shipped::mousepad, &shipped::firefox_esr,
-              &shipped::thunar}) {
+              &shipped::eog, &shipped::mousepad, &shipped::firefox_esr, &shipped::thunar}) {
             add(*entry);
         }
         entries_ = scan_desktop_entries();
@@ -148,7 +147,7 @@ class OptionsBeyondCatalog : public ::testing::Test {
 };
 
 TEST_F(OptionsBeyondCatalog, EveryInstalledProgramThatServesTheCategoryButTheCatalogues) {
-    // eog, VLC, Mousepad and Thunar are catalogue programs of their categories: they are not
+    // eog, Mousepad and Thunar are catalogue programs of their categories: they are not
     // offered again.
     EXPECT_EQ(rows(Category::image_viewer),
               (std::vector<Row>{
@@ -235,6 +234,44 @@ TEST_F(OptionsBeyondCatalog, ATerminalProgramIsMarkedAsOne) {
               (std::vector<Row>{{"hx-editor", "Helix Editor", "hx.desktop", "", true},
                                 {"kwrite", "KWrite", "org.kde.kwrite.desktop", "kwrite", false},
                                 {"vim", "Vim", "vim.desktop", "gvim", true}}));
+}
+
+TEST_F(OptionsBeyondCatalog, InstalledAppsGivesThemAfterTheCatalogueReadingTheSystemsAliases) {
+    // An archiver that declares only an alias of application/zip, known from the shared MIME
+    // database's aliases file of the system folder.
+    tmp_.write("sys/mime/aliases",
+               "application/x-zip-compressed application/zip\naudio/x-mp3 audio/mpeg\n");
+    tmp_.write("sys/applications/org.kde.ark.desktop",
+               "[Desktop Entry]\nType=Application\nName=Ark\nExec=ark --batch %U\n"
+               "MimeType=application/x-zip-compressed;application/x-tar;\n");
+    tmp_.write("sys/applications/mpv.desktop",
+               "[Desktop Entry]\nType=Application\nName=mpv Media Player\nExec=mpv %U\n"
+               "MimeType=audio/mpeg;video/mp4;\n");
+    entries_ = scan_desktop_entries();
+
+    std::vector<std::string> archive;
+    for (const InstalledApp& app :
+         installed_apps(Category::archive, entries_, nullptr, Lang::english)) {
+        archive.push_back(app.id + " " + app.name);
+    }
+    EXPECT_EQ(archive, (std::vector<std::string>{"ark Ark"}));
+
+    // The catalogue's mpv first, then Haruna.
+    std::vector<std::string> audio;
+    for (const InstalledApp& app :
+         installed_apps(Category::audio_player, entries_, nullptr, Lang::portuguese)) {
+        audio.push_back(app.id + " " + app.name);
+    }
+    EXPECT_EQ(audio, (std::vector<std::string>{"mpv mpv Media Player",
+                                               "haruna Leitor Multim\u00E9dia Haruna"}));
+
+    // All categories at once give the same.
+    const auto all = installed_apps_of_all(entries_, nullptr, Lang::portuguese);
+    for (Category category : kAllCategories) {
+        SCOPED_TRACE(std::string(category_key(category)));
+        EXPECT_EQ(all[category_index(category)],
+                  installed_apps(category, entries_, nullptr, Lang::portuguese));
+    }
 }
 
 TEST(FindOption, ByIdDesktopIdOrShownNameAsCatalogueEntriesAreFound) {
