@@ -292,6 +292,28 @@ TEST_F(ListBeyondCatalog, TheyFollowTheCatalogueSortedByIdAndASavedOneIsNotRepea
               "\n");
 }
 
+TEST_F(ListCommand, CatalogueProgramsShowTheNameOfTheLanguageSortedByIt) {
+    temp_.write("system/share/applications/org.xfce.mousepad.desktop",
+                "[Desktop Entry]\nType=Application\nName=Mousepad\n"
+                "Name[pt_BR]=Editor de texto Mousepad\nName[en_US]=Mousepad (US)\n"
+                "Exec=mousepad %U\nMimeType=text/plain;\n");
+    temp_.write("system/share/applications/geany.desktop",
+                "[Desktop Entry]\nType=Application\nName=Geany\nName[pt]=Geany PT\n"
+                "Exec=geany %F\nMimeType=text/plain;\n");
+    use_lang(TestLang::english);
+    EXPECT_EQ(run({"list", "text_editor"}).out,
+              "[text_editor (current)]\n"
+              "   geany                Geany (geany.desktop)\n"
+              " * mousepad             Mousepad (US) (org.xfce.mousepad.desktop)\n"
+              "\n");
+    use_lang(TestLang::portuguese);
+    EXPECT_EQ(run({"list", "text_editor"}).out,
+              "[text_editor (atual)]\n"
+              " * mousepad             Editor de texto Mousepad (org.xfce.mousepad.desktop)\n"
+              "   geany                Geany PT (geany.desktop)\n"
+              "\n");
+}
+
 TEST_F(ListCommand, UnknownCategoryPrintsNothingOnStandardOutput) {
     add_program("kitty");
     for (TestLang lang : {TestLang::english, TestLang::portuguese}) {
