@@ -152,6 +152,15 @@ std::string SelectorApp::selected_text(Category category) const {
     return choice;
 }
 
+std::string SelectorApp::selected_icon(Category category) const {
+    const std::string& choice = pending[category_index(category)];
+    if (choice.empty()) return {};
+    for (const OptionRow& row : options[category_index(category)]) {
+        if (row.id == choice) return row.icon;
+    }
+    return {};
+}
+
 void SelectorApp::apply_choices() {
     // Record what changed in the saved state. A pick of the built-in default is stored as no
     // choice, so a later change of the built-in default reaches the user.
