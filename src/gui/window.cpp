@@ -2,7 +2,8 @@
 //
 // Index:
 //   - process settings held for the window's life (locale, environment)
-//   - Window: the SDL window, its GL context and ImGui, torn down in reverse order
+//   - Window: the SDL window, its GL context and ImGui, torn down in reverse order; the
+//     programs' icons, asked of their thread after each frame and made textures as they arrive
 //   - run_selector: checks, creation, the frame loop
 
 #include "gui/window.h"
@@ -275,7 +276,8 @@ class Window {
             added = true;
         }
         // The benchmark reads the icons' own bytes apart from the rest of the memory.
-        if (const char* report = std::getenv("VORLEN_ICON_BYTES_FILE"); added && report != nullptr) {
+        if (const char* report = std::getenv("VORLEN_ICON_BYTES_FILE");
+            added && report != nullptr) {
             (void)replace_file(report, std::to_string(icons_.bytes) + "\n");
         }
     }

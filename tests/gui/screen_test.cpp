@@ -717,7 +717,8 @@ Drawn drawn_in(const ImGuiWindow* window, const Palette& palette) {
         if (cmd.UserCallback != nullptr) continue;
         ImRect bounds(ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f));
         for (unsigned int i = 0; i < cmd.ElemCount; ++i) {
-            const ImDrawVert& v = list->VtxBuffer[int(cmd.VtxOffset + list->IdxBuffer[int(cmd.IdxOffset + i)])];
+            const ImDrawVert& v =
+                list->VtxBuffer[int(cmd.VtxOffset + list->IdxBuffer[int(cmd.IdxOffset + i)])];
             if (cmd.TextureId == kFakeTexture) {
                 bounds.Add(v.pos);
             } else if (v.col == placeholder) {
@@ -811,7 +812,8 @@ TEST_F(ScreenTest, ThePickerFaceShowsTheIconOfTheRowItShows) {
         const char* pending;
         const char* icon;
     };
-    for (const Case& c : {Case{"foo", "foo-icon"}, Case{"bar", ""}, Case{"gone", ""}, Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"foo", "foo-icon"}, Case{"bar", ""}, Case{"gone", ""}, Case{"", ""}}) {
         SCOPED_TRACE(c.pending);
         app().pending[idx(Category::terminal)] = c.pending;
         EXPECT_EQ(app().selected_icon(Category::terminal), c.icon);
