@@ -734,9 +734,10 @@ Drawn drawn_in(const ImGuiWindow* window, const Palette& palette) {
 }
 
 TEST_F(ScreenTest, IconsStandBeforeTheNamesAndArrivingOnesMoveNothing) {
-    app().options[idx(Category::terminal)] = {{"foo", "Foo (foo)", "foo-icon"},
-                                              {"bar", "Bar (bar)", ""},
-                                              {"baz", "Baz (baz)", "not-arrived"}};
+    app().options[idx(Category::terminal)] = {
+        {.id = "foo", .label = "Foo (foo)", .icon = "foo-icon"},
+        {.id = "bar", .label = "Bar (bar)"},
+        {.id = "baz", .label = "Baz (baz)", .icon = "not-arrived"}};
     app().pending[idx(Category::terminal)] = "foo";
     EXPECT_EQ(app().selected_icon(Category::terminal), "foo-icon");
 
@@ -806,8 +807,9 @@ TEST_F(ScreenTest, IconsStandBeforeTheNamesAndArrivingOnesMoveNothing) {
 }
 
 TEST_F(ScreenTest, ThePickerFaceShowsTheIconOfTheRowItShows) {
-    app().options[idx(Category::terminal)] = {{"foo", "Foo (foo)", "foo-icon"},
-                                              {"bar", "Bar (bar)", ""}};
+    app().options[idx(Category::terminal)] = {
+        {.id = "foo", .label = "Foo (foo)", .icon = "foo-icon"},
+        {.id = "bar", .label = "Bar (bar)"}};
     struct Case {
         const char* pending;
         const char* icon;
