@@ -170,6 +170,7 @@ std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const>
         if (entry != nullptr) {
             app.name = entry->name;
             app.desktop_id = entry->desktop_id;
+            app.icon = entry->icon;
         } else {
             app.name = std::string(item.name);
             if (!item.desktop_id.empty()) app.desktop_id = std::string(item.desktop_id);

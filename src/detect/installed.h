@@ -20,6 +20,7 @@ struct InstalledApp {
     std::string name;
     std::optional<std::string> desktop_id;
     bool tui = false;
+    std::string icon{};  // the Icon value of the option's entry; empty when none
 
     bool operator==(const InstalledApp&) const = default;
 };
