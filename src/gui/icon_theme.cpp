@@ -266,13 +266,14 @@ std::optional<std::string> gtk_icon_theme_name(std::string_view settings_ini) {
 
 bool icon_dir_matches(const IconThemeDir& dir, int size, int scale) {
     if (dir.scale != scale) return false;
+    // In long: an index file can give sizes and thresholds near the largest int.
     switch (dir.type) {
         case IconDirType::fixed:
             return dir.size == size;
         case IconDirType::scalable:
             return dir.min_size <= size && size <= dir.max_size;
         case IconDirType::threshold:
-            return dir.size - dir.threshold <= size && size <= dir.size + dir.threshold;
+            return long(dir.size) - dir.threshold <= size && size <= long(dir.size) + dir.threshold;
     }
     return false;
 }
@@ -288,8 +289,8 @@ int icon_dir_distance(const IconThemeDir& dir, int size, int scale) {
             high = long(dir.max_size) * dir.scale;
             break;
         case IconDirType::threshold:
-            low = long(dir.size - dir.threshold) * dir.scale;
-            high = long(dir.size + dir.threshold) * dir.scale;
+            low = (long(dir.size) - dir.threshold) * dir.scale;
+            high = (long(dir.size) + dir.threshold) * dir.scale;
             break;
     }
     if (wanted < low) return int(std::min<long>(INT_MAX - 1, low - wanted));

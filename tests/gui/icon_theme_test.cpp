@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ TEST(IconThemeIndex, FoldersMatchAndMeasureSizesAsTheRulesSay) {
     const IconThemeDir fixed2{"f2", 16, 2, IconDirType::fixed, 16, 16, 2};
     const IconThemeDir scalable{"s", 48, 1, IconDirType::scalable, 16, 256, 2};
     const IconThemeDir threshold{"t", 22, 1, IconDirType::threshold, 22, 22, 3};
+    // What an index file can say: no sum of these may overflow.
+    const IconThemeDir huge{"h", INT_MAX, 1, IconDirType::threshold, INT_MAX, INT_MAX, INT_MAX};
+    const IconThemeDir huge_scaled{"hs", INT_MAX, INT_MAX, IconDirType::fixed, INT_MAX, INT_MAX, 2};
     struct Case {
         const IconThemeDir* dir;
         int size, scale;
@@ -98,14 +102,25 @@ TEST(IconThemeIndex, FoldersMatchAndMeasureSizesAsTheRulesSay) {
         int distance;
     };
     const Case cases[] = {
-        {&fixed, 32, 1, true, 0},      {&fixed, 31, 1, false, 1},
-        {&fixed, 16, 2, false, 0},     {&fixed2, 16, 2, true, 0},
-        {&fixed2, 16, 1, false, 16},   {&fixed2, 32, 1, false, 0},
-        {&scalable, 16, 1, true, 0},   {&scalable, 256, 1, true, 0},
-        {&scalable, 8, 1, false, 8},   {&scalable, 300, 1, false, 44},
-        {&scalable, 16, 2, false, 0},  {&threshold, 19, 1, true, 0},
-        {&threshold, 25, 1, true, 0},  {&threshold, 18, 1, false, 1},
-        {&threshold, 30, 1, false, 5}, {&threshold, 13, 2, false, 1},
+        {&fixed, 32, 1, true, 0},
+        {&fixed, 31, 1, false, 1},
+        {&fixed, 16, 2, false, 0},
+        {&fixed2, 16, 2, true, 0},
+        {&fixed2, 16, 1, false, 16},
+        {&fixed2, 32, 1, false, 0},
+        {&scalable, 16, 1, true, 0},
+        {&scalable, 256, 1, true, 0},
+        {&scalable, 8, 1, false, 8},
+        {&scalable, 300, 1, false, 44},
+        {&scalable, 16, 2, false, 0},
+        {&threshold, 19, 1, true, 0},
+        {&threshold, 25, 1, true, 0},
+        {&threshold, 18, 1, false, 1},
+        {&threshold, 30, 1, false, 5},
+        {&threshold, 13, 2, false, 1},
+        {&huge, 13, 1, true, 0},
+        {&huge, 13, 2, false, 0},
+        {&huge_scaled, 13, 1, false, INT_MAX - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir->path + " " + std::to_string(c.size) + "@" + std::to_string(c.scale));
