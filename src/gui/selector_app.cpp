@@ -71,7 +71,7 @@ std::vector<OptionRow> build_options(Category category, std::span<const DesktopE
     for (const InstalledApp& app : installed) {
         std::string label = join({app.name, " (", app.id, ")"});
         if (app.id == builtin) label += join({kDash, localized(kDefaultMark)});
-        rows.push_back({app.id, std::move(label)});
+        rows.push_back(OptionRow{.id = app.id, .label = std::move(label), .icon = app.icon});
     }
 
     if (!builtin.empty() && !is_installed_id(builtin)) {
@@ -150,6 +150,15 @@ std::string SelectorApp::selected_text(Category category) const {
         if (row.id == choice) return row.label;
     }
     return choice;
+}
+
+std::string SelectorApp::selected_icon(Category category) const {
+    const std::string& choice = pending[category_index(category)];
+    if (choice.empty()) return {};
+    for (const OptionRow& row : options[category_index(category)]) {
+        if (row.id == choice) return row.icon;
+    }
+    return {};
 }
 
 void SelectorApp::apply_choices() {

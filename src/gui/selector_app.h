@@ -17,6 +17,7 @@ namespace vorlen {
 struct OptionRow {
     std::string id;     // empty only for the browser's system-default row
     std::string label;  // built in the language of the rebuild
+    std::string icon{};  // the Icon value of the option's desktop entry; empty when it has none
     bool operator==(const OptionRow&) const = default;
 };
 
@@ -44,6 +45,8 @@ struct SelectorApp {
     void rebuild();
     void apply_choices();
     std::string selected_text(Category category) const;
+    // The icon of the row the picker's face shows; empty when no row shows the choice.
+    std::string selected_icon(Category category) const;
 };
 
 }  // namespace vorlen

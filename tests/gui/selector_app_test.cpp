@@ -884,5 +884,48 @@ TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
     EXPECT_FALSE(app.status_is_error);
 }
 
+// Each option carries the Icon of its program's entry; rows without an entry have none.
+TEST_F(SelectorAppTest, OptionsCarryTheIconOfTheirEntry) {
+    add_program("foot");
+    add_program("alacritty");
+    add_program("firefox");
+    tmp_.write("system/share/applications/foot.desktop",
+               "[Desktop Entry]\nType=Application\nName=Foot\nExec=foot\nIcon=foot\n");
+    tmp_.write("system/share/applications/alacritty.desktop",
+               "[Desktop Entry]\nType=Application\nName=Alacritty\nExec=alacritty\n"
+               "Icon=/opt/alacritty/alacritty.png\n");
+    tmp_.write("system/share/applications/firefox.desktop",
+               "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox %u\n"
+               "Icon=firefox-esr\n");
+    SelectorApp app = make_app();
+    // Each row's id and icon.
+    const auto icons = [&](Category category) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const OptionRow& row : app.options[idx(category)])
+            pairs.emplace_back(row.id, row.icon);
+        return pairs;
+    };
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(
+        icons(Category::terminal),
+        (Pairs{{"alacritty", "/opt/alacritty/alacritty.png"}, {"foot", "foot"}, {"kitty", ""}}));
+    EXPECT_EQ(icons(Category::browser), (Pairs{{"", ""}, {"firefox", "firefox-esr"}}));
+    // The face shows the icon of the row it shows: none for the built-in default that is not
+    // installed, the program's once it is picked.
+    EXPECT_EQ(app.selected_icon(Category::terminal), "");
+    app.pending[idx(Category::terminal)] = "foot";
+    EXPECT_EQ(app.selected_icon(Category::terminal), "foot");
+    EXPECT_EQ(app.selected_icon(Category::browser), "");
+    // The catalogue's programs that are not installed have no entry, so no icon.
+    app.show_all = true;
+    app.rebuild();
+    for (const OptionRow& row : app.options[idx(Category::terminal)]) {
+        SCOPED_TRACE(row.label);
+        if (row.id != "foot" && row.id != "alacritty") {
+            EXPECT_EQ(row.icon, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorlen
