@@ -58,8 +58,13 @@ std::optional<std::string> resolve_desktop_id(Category category, std::string_vie
                                               std::span<const DesktopEntry> entries,
                                               const TypeDefaults* user_defaults) {
     // A text of the category's catalogue stands for its program; any other text is a program
-    // of its own, as `set` saves one that the user named by its desktop id.
+    // of its own, as `set` saves one that the user named by its desktop id. So is a text that
+    // only resembles a catalogue entry, by its name, and that an installed entry runs: a flatpak
+    // Brave saved as "brave" is not the catalogue's Brave, brave-browser.
     const CatalogEntry* item = find_catalog_entry(category, app);
+    if (item != nullptr && item->id != app && find_desktop_entry(app, entries) != nullptr) {
+        item = nullptr;
+    }
     const std::string_view program = item != nullptr ? item->id : app;
     const EntryRule rule = entry_rule(category, program, user_defaults);
     if (const DesktopEntry* found = program_entry(entries, rule)) return found->desktop_id;

@@ -203,21 +203,26 @@ std::string_view builtin_default(Category category) { return info(category).buil
 std::span<const CatalogEntry> catalog_entries(Category category) { return info(category).entries; }
 
 const CatalogEntry* find_catalog_entry(Category category, std::string_view text) {
-    const std::string needle = unicode_lower(trim_unicode_space(text));
+    const std::string needle = typed_needle(text);
     if (needle.empty()) return nullptr;
     for (const CatalogEntry& entry : catalog_entries(category)) {
-        if (equals_ascii_folded(entry.id, needle)) return &entry;
-        if (unicode_lower(entry.name) == needle) return &entry;
-        const std::string_view desktop = entry.desktop_id;
-        if (desktop.empty()) continue;
-        if (equals_ascii_folded(desktop, needle)) return &entry;
-        if (desktop.size() == needle.size() + kDesktopSuffix.size() &&
-            desktop.ends_with(kDesktopSuffix) &&
-            equals_ascii_folded(desktop.substr(0, needle.size()), needle)) {
-            return &entry;
-        }
+        if (needle_designates(needle, entry.id, entry.name, entry.desktop_id)) return &entry;
     }
     return nullptr;
+}
+
+std::string typed_needle(std::string_view text) { return unicode_lower(trim_unicode_space(text)); }
+
+bool needle_designates(std::string_view needle, std::string_view id, std::string_view name,
+                       std::string_view desktop_id) {
+    if (needle.empty()) return false;
+    if (equals_ascii_folded(id, needle)) return true;
+    if (unicode_lower(name) == needle) return true;
+    if (desktop_id.empty()) return false;
+    if (equals_ascii_folded(desktop_id, needle)) return true;
+    return desktop_id.size() == needle.size() + kDesktopSuffix.size() &&
+           desktop_id.ends_with(kDesktopSuffix) &&
+           equals_ascii_folded(desktop_id.substr(0, needle.size()), needle);
 }
 
 }  // namespace vorlen

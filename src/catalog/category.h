@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "catalog/lang.h"
@@ -68,5 +69,14 @@ std::span<const CatalogEntry> catalog_entries(Category category);
 // The entry of the category that a typed text designates (trimmed, lower-cased, matched by id,
 // display name or desktop id), or nullptr.
 const CatalogEntry* find_catalog_entry(Category category, std::string_view text);
+
+// A typed program text as it is compared with ids and names: trimmed and lower-cased.
+std::string typed_needle(std::string_view text);
+
+// Whether a needle of typed_needle designates the program of that id, display name and desktop
+// id (empty: none), as find_catalog_entry matches them: the id and the desktop id, with or
+// without ".desktop", with the letters A to Z in either case; the name lower-cased.
+bool needle_designates(std::string_view needle, std::string_view id, std::string_view name,
+                       std::string_view desktop_id);
 
 }  // namespace vorlen

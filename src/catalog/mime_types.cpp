@@ -228,4 +228,30 @@ std::span<const std::string_view> association_types(Category category) {
     return mime_types(category);
 }
 
+std::string_view main_type(Category category) {
+    switch (category) {
+        case Category::text_editor:
+        case Category::terminal_editor:
+            return "text/plain";
+        case Category::browser:
+            return "x-scheme-handler/https";
+        case Category::image_viewer:
+            return "image/png";
+        case Category::pdf_viewer:
+            return "application/pdf";
+        case Category::video_player:
+            return "video/mp4";
+        case Category::audio_player:
+            return "audio/mpeg";
+        case Category::archive:
+            return "application/zip";
+        case Category::file_manager:
+            return kDirectoryType;
+        case Category::terminal:
+        case Category::launcher:
+            return {};
+    }
+    return {};
+}
+
 }  // namespace vorlen

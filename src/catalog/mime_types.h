@@ -22,4 +22,10 @@ inline constexpr std::string_view kDirectoryType = "inode/directory";
 // the category may write: its MIME types, and for the file manager folders.
 std::span<const std::string_view> association_types(Category category);
 
+// The one type by which an installed program that is not in the catalogue shows that it opens
+// the category's files: text/plain for both editors, x-scheme-handler/https for the browser,
+// inode/directory for the file manager, and so on. Empty for the terminal, which is known by its
+// entry's categories, and for the launcher, which offers the catalogue alone.
+std::string_view main_type(Category category);
+
 }  // namespace vorlen

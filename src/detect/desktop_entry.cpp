@@ -132,7 +132,33 @@ struct ParsedView {
     std::optional<std::string_view> mime_types;
     std::optional<std::string_view> try_exec;
     bool hidden = false;
+    std::string_view icon;
+    std::optional<std::string_view> name_pt_br;
+    std::optional<std::string_view> name_pt;
+    std::optional<std::string_view> name_en_us;
+    std::optional<std::string_view> name_en;
+    std::optional<std::string_view> plain_name;  // the first Name
+    bool terminal_emulator = false;
+    bool terminal = false;
 };
+
+// As GLib reads a boolean: "true" or "1"; anything else is false.
+bool is_true(std::string_view flag) { return flag == "true" || flag == "1"; }
+
+// Whether a Categories value (categories separated by ";") lists the category, compared exactly.
+bool lists_category(std::string_view categories, std::string_view category) {
+    return declares_mime_type(categories, category);
+}
+
+// The first of the names that is there: the translations of the language, then Name.
+std::optional<std::string_view> first_name(std::optional<std::string_view> country,
+                                           std::optional<std::string_view> language,
+                                           std::optional<std::string_view> plain) {
+    if (country) return country;
+    if (language) return language;
+    return plain;
+}
+
 
 // Trims the start of a line; a line that starts outside ASCII is trimmed at both ends, which
 // changes nothing for the parser, since only the start decides what kind of line it is.
@@ -185,20 +211,35 @@ ParsedView parse_view(std::string_view text) {
         bool may_be_used = false;
         switch (first) {
             case 'T':
-                may_be_used = may_hold_key(line, "Type") || may_hold_key(line, "TryExec");
+                may_be_used = may_hold_key(line, "Type") || may_hold_key(line, "TryExec") ||
+                              may_hold_key(line, "Terminal");
                 break;
             case 'E':
                 may_be_used = may_hold_key(line, "Exec");
                 break;
             case 'N':
-                may_be_used =
-                    !out.name && (may_hold_key(line, "Name") || may_hold_key(line, "Name[en]"));
+                // Only the first of each name counts: the many other translations, and names
+                // already found, are passed over.
+                if (line.size() > 5 && line[4] == '[') {
+                    may_be_used = (!out.name_en && may_hold_key(line, "Name[en]")) ||
+                                  (!out.name_pt_br && may_hold_key(line, "Name[pt_BR]")) ||
+                                  (!out.name_pt && may_hold_key(line, "Name[pt]")) ||
+                                  (!out.name_en_us && may_hold_key(line, "Name[en_US]"));
+                } else {
+                    may_be_used = !out.plain_name && may_hold_key(line, "Name");
+                }
                 break;
             case 'M':
                 may_be_used = may_hold_key(line, "MimeType");
                 break;
             case 'H':
                 may_be_used = may_hold_key(line, "Hidden");
+                break;
+            case 'I':
+                may_be_used = may_hold_key(line, "Icon");
+                break;
+            case 'C':
+                may_be_used = may_hold_key(line, "Categories");
                 break;
             default:
                 break;
@@ -211,8 +252,24 @@ ParsedView parse_view(std::string_view text) {
         const std::string_view value = line.substr(equals + 1);
         if (key == "Type") {
             out.is_application = trim(value) == "Application";
-        } else if (key == "Name" || key == "Name[en]") {
+        } else if (key == "Name") {
+            if (!out.plain_name) out.plain_name = trim(value);
             if (!out.name) out.name = trim(value);
+        } else if (key == "Name[en]") {
+            if (!out.name_en) out.name_en = trim(value);
+            if (!out.name) out.name = trim(value);
+        } else if (key == "Name[pt_BR]") {
+            if (!out.name_pt_br) out.name_pt_br = trim(value);
+        } else if (key == "Name[pt]") {
+            if (!out.name_pt) out.name_pt = trim(value);
+        } else if (key == "Name[en_US]") {
+            if (!out.name_en_us) out.name_en_us = trim(value);
+        } else if (key == "Icon") {
+            out.icon = trim(value);
+        } else if (key == "Categories") {
+            out.terminal_emulator = lists_category(trim(value), "TerminalEmulator");
+        } else if (key == "Terminal") {
+            out.terminal = is_true(trim(value));
         } else if (key == "Exec") {
             out.exec = trim(value);
         } else if (key == "MimeType") {
@@ -220,9 +277,7 @@ ParsedView parse_view(std::string_view text) {
         } else if (key == "TryExec") {
             out.try_exec = trim(value);
         } else if (key == "Hidden") {
-            // As GLib reads a boolean: "true" or "1"; anything else is false.
-            const std::string_view flag = trim(value);
-            out.hidden = flag == "true" || flag == "1";
+            out.hidden = is_true(trim(value));
         }
     }
     return out;
@@ -418,7 +473,36 @@ ParsedDesktopFile parse_desktop_file(std::string_view text) {
     if (view.mime_types) out.mime_types = std::string(*view.mime_types);
     if (view.try_exec) out.try_exec = std::string(*view.try_exec);
     out.hidden = view.hidden;
+    out.icon = std::string(view.icon);
+    auto copy = [](std::optional<std::string_view> value) -> std::optional<std::string> {
+        if (!value) return std::nullopt;
+        return std::string(*value);
+    };
+    out.name_pt_br = copy(view.name_pt_br);
+    out.name_pt = copy(view.name_pt);
+    out.name_en_us = copy(view.name_en_us);
+    out.name_en = copy(view.name_en);
+    out.plain_name = copy(view.plain_name);
+    out.terminal_emulator = view.terminal_emulator;
+    out.terminal = view.terminal;
     return out;
+}
+
+std::optional<std::string_view> shown_name(const ParsedDesktopFile& parsed, Lang lang) {
+    auto view = [](const std::optional<std::string>& value) -> std::optional<std::string_view> {
+        if (!value) return std::nullopt;
+        return std::string_view(*value);
+    };
+    const std::optional<std::string_view> plain = view(parsed.plain_name);
+    if (lang == Lang::portuguese) {
+        return first_name(view(parsed.name_pt_br), view(parsed.name_pt), plain);
+    }
+    return first_name(view(parsed.name_en_us), view(parsed.name_en), plain);
+}
+
+std::string_view entry_name(const DesktopEntry& entry, Lang lang) {
+    const std::string& shown = lang == Lang::portuguese ? entry.name_pt : entry.name_en;
+    return shown.empty() ? std::string_view(entry.name) : std::string_view(shown);
 }
 
 std::vector<std::string> split_exec_words(std::string_view exec) {
@@ -568,6 +652,17 @@ std::vector<DesktopEntry> scan_desktop_entries() {
                 entry.opens_files = exec_opens_files(*parsed.exec);
             }
             if (parsed.mime_types) entry.mime_types = std::string(*parsed.mime_types);
+            entry.icon = std::string(parsed.icon);
+            // Most entries show their name in both languages: the fields stay empty then.
+            auto keep_if_other = [&](std::string& field, std::optional<std::string_view> shown) {
+                if (shown && *shown != entry.name) field = std::string(*shown);
+            };
+            keep_if_other(entry.name_pt,
+                          first_name(parsed.name_pt_br, parsed.name_pt, parsed.plain_name));
+            keep_if_other(entry.name_en,
+                          first_name(parsed.name_en_us, parsed.name_en, parsed.plain_name));
+            entry.terminal_emulator = parsed.terminal_emulator;
+            entry.terminal = parsed.terminal;
             entries.push_back(std::move(entry));
             added.add(slot, entries.size() - 1);
         }

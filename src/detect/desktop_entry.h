@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/lang.h"
+
 namespace vorlen {
 
 // One scanned desktop entry.
@@ -15,6 +17,14 @@ struct DesktopEntry {
     std::optional<std::string> program;  // what the Exec line starts
     std::string mime_types{};            // the MimeType value as written: types ending in ";"
     bool opens_files = false;            // the Exec line takes files or URLs (%f %F %u %U)
+    std::string icon{};                  // the Icon value as written; empty when none
+    // The name shown in Portuguese (Name[pt_BR], Name[pt], Name) and in English (Name[en_US],
+    // Name[en], Name) when the translated keys give one other than `name`; empty otherwise, and
+    // then `name` is shown. entry_name chooses.
+    std::string name_pt{};
+    std::string name_en{};
+    bool terminal_emulator = false;  // Categories lists TerminalEmulator
+    bool terminal = false;           // Terminal=true: the program runs inside a terminal
 
     bool operator==(const DesktopEntry&) const = default;
 };
@@ -27,11 +37,29 @@ struct ParsedDesktopFile {
     std::optional<std::string> mime_types{};  // the last MimeType value
     std::optional<std::string> try_exec{};    // the last TryExec value
     bool hidden = false;                      // the last Hidden line said "true" (or "1")
+    std::string icon{};                       // the last Icon value; empty when none
+    // The translated names, each the first of its key, as Name is.
+    std::optional<std::string> name_pt_br{};  // Name[pt_BR]
+    std::optional<std::string> name_pt{};     // Name[pt]
+    std::optional<std::string> name_en_us{};  // Name[en_US]
+    std::optional<std::string> name_en{};     // Name[en]
+    std::optional<std::string> plain_name{};  // Name alone (`name` may hold Name[en])
+    bool terminal_emulator = false;  // the last Categories value lists TerminalEmulator
+    bool terminal = false;           // the last Terminal line said "true" (or "1")
 
     bool operator==(const ParsedDesktopFile&) const = default;
 };
 
 [[nodiscard]] ParsedDesktopFile parse_desktop_file(std::string_view text);
+
+// The name a parsed file shows in the language: in Portuguese the first of Name[pt_BR],
+// Name[pt] and Name that it has, in English the first of Name[en_US], Name[en] and Name; none
+// when it has none of them.
+[[nodiscard]] std::optional<std::string_view> shown_name(const ParsedDesktopFile& parsed,
+                                                         Lang lang);
+
+// The name an entry shows in the language (name_pt or name_en, else name).
+[[nodiscard]] std::string_view entry_name(const DesktopEntry& entry, Lang lang);
 
 // Cuts an Exec value into words: quotes, backslashes inside quotes, and a "%" that ends the cut.
 [[nodiscard]] std::vector<std::string> split_exec_words(std::string_view exec);

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "apply/mime_aliases.h"
 #include "catalog/mime_types.h"
 #include "catalog/unicode.h"
+#include "detect/category_options.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -157,7 +160,7 @@ std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEnt
 
 // The installed options among the items, given the desktop entry found for each, sorted.
 std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const> items,
-                                            std::span<const DesktopEntry* const> found) {
+                                            std::span<const DesktopEntry* const> found, Lang lang) {
     std::vector<InstalledApp> apps;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const CatalogEntry& item = *items[i];
@@ -168,8 +171,9 @@ std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const>
         app.id = std::string(item.id);
         app.tui = item.tui;
         if (entry != nullptr) {
-            app.name = entry->name;
+            app.name = std::string(entry_name(*entry, lang));
             app.desktop_id = entry->desktop_id;
+            app.icon = entry->icon;
         } else {
             app.name = std::string(item.name);
             if (!item.desktop_id.empty()) app.desktop_id = std::string(item.desktop_id);
@@ -182,10 +186,20 @@ std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const>
     return apps;
 }
 
+// The catalogue's options, then those beyond it.
+void add_options_beyond_catalog(std::vector<InstalledApp>& apps, Category category,
+                                std::span<const DesktopEntry> entries, const MimeAliases& aliases,
+                                const TypeDefaults* user_defaults, Lang lang) {
+    std::vector<InstalledApp> more =
+        options_beyond_catalog(category, entries, aliases, user_defaults, lang);
+    apps.insert(apps.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
+}
+
 }  // namespace
 
 std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries,
-                                         const TypeDefaults* user_defaults) {
+                                         const TypeDefaults* user_defaults, Lang lang) {
     std::vector<const CatalogEntry*> items;
     std::vector<EntryRule> rules;
     for (const CatalogEntry& item : catalog_entries(category)) {
@@ -193,11 +207,13 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
         rules.push_back({item.id, association_types(category), item.desktop_id, user_defaults});
     }
     const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
-    return installed_options(items, found);
+    std::vector<InstalledApp> apps = installed_options(items, found, lang);
+    add_options_beyond_catalog(apps, category, entries, read_mime_aliases(), user_defaults, lang);
+    return apps;
 }
 
 std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
-    std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults) {
+    std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults, Lang lang) {
     std::vector<const CatalogEntry*> items;
     std::vector<EntryRule> rules;
     std::array<std::size_t, kCategoryCount + 1> first{};
@@ -212,11 +228,14 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
     first[kCategoryCount] = items.size();
     const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
 
+    const MimeAliases aliases = read_mime_aliases();
     std::array<std::vector<InstalledApp>, kCategoryCount> result;
     for (std::size_t c = 0; c < kCategoryCount; ++c) {
         const std::size_t count = first[c + 1] - first[c];
         result[c] = installed_options(std::span(items).subspan(first[c], count),
-                                      std::span(found).subspan(first[c], count));
+                                      std::span(found).subspan(first[c], count), lang);
+        add_options_beyond_catalog(result[c], kAllCategories[c], entries, aliases, user_defaults,
+                                   lang);
     }
     return result;
 }

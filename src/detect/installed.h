@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/category.h"
+#include "catalog/lang.h"
 #include "detect/desktop_entry.h"
 #include "detect/program_entry.h"
 
@@ -20,6 +21,7 @@ struct InstalledApp {
     std::string name;
     std::optional<std::string> desktop_id;
     bool tui = false;
+    std::string icon{};  // the Icon value of the option's entry; empty when none
 
     bool operator==(const InstalledApp&) const = default;
 };
@@ -44,17 +46,21 @@ struct InstalledApp {
 [[nodiscard]] const DesktopEntry* find_entry_by_desktop_id(std::string_view desktop_id,
                                                            std::span<const DesktopEntry> entries);
 
-// The installed catalogue programs of a category, sorted by name byte for byte (stable). The
-// name and desktop id of each come from the entry of the program (program_entry.h), which the
-// user's own associations help choose when they were read.
+// The installed options of a category: its installed catalogue programs sorted by name byte for
+// byte (stable), then the installed programs beyond the catalogue that serve it, sorted by id
+// (category_options.h). The name, desktop id and icon of each come from the entry of the
+// program (program_entry.h), which the user's own associations help choose when they were read;
+// the name is the entry's name in the language.
 [[nodiscard]] std::vector<InstalledApp> installed_apps(Category category,
                                                        std::span<const DesktopEntry> entries,
-                                                       const TypeDefaults* user_defaults = nullptr);
+                                                       const TypeDefaults* user_defaults = nullptr,
+                                                       Lang lang = current_lang());
 
 // installed_apps for every category, in the order of kAllCategories, with one pass over the
-// entries for all of them.
+// entries for all the catalogue programs.
 [[nodiscard]] std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
-    std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults = nullptr);
+    std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults = nullptr,
+    Lang lang = current_lang());
 
 // Whether any program of that text is installed: on PATH, or started by a desktop entry.
 [[nodiscard]] bool is_installed(std::string_view program, std::span<const DesktopEntry> entries);

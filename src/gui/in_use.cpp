@@ -2,6 +2,7 @@
 
 #include "apply/apply.h"
 #include "catalog/lang.h"
+#include "catalog/mime_types.h"
 
 namespace vorlen {
 namespace {
@@ -9,29 +10,6 @@ namespace {
 constexpr TextPair kInUse{"em uso", "in use"};
 constexpr TextPair kOpens{"abre ", "opens "};
 constexpr TextPair kInstead{" em vez disso (", " instead ("};
-
-// The type the desktop is asked about for each category with associations: the one that stands
-// for the category.
-std::string_view asked_type(Category category) {
-    switch (category) {
-        case Category::text_editor:
-            return "text/plain";
-        case Category::browser:
-            return "x-scheme-handler/https";
-        case Category::image_viewer:
-            return "image/png";
-        case Category::pdf_viewer:
-            return "application/pdf";
-        case Category::video_player:
-            return "video/mp4";
-        case Category::audio_player:
-            return "audio/mpeg";
-        case Category::archive:
-            return "application/zip";
-        default:
-            return {};
-    }
-}
 
 std::string_view file_name(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -43,8 +21,11 @@ std::string_view file_name(std::string_view path) {
 InUse program_in_use(Category category, std::span<const InstalledApp> installed,
                      std::span<const DesktopEntry> entries, const DefaultsChain& chain) {
     InUse in_use;
-    const std::string_view type = asked_type(category);
-    if (type.empty()) return in_use;
+    // The categories with MIME associations only: the file manager and the terminal editor
+    // have a main type for their options, but the desktop's folder or text program is not
+    // theirs to start at.
+    if (!has_mime_types(category)) return in_use;
+    const std::string_view type = main_type(category);
     std::optional<EffectiveDefault> opened = chain.lookup(type);
     if (!opened) return in_use;
     in_use.desktop_id = std::move(opened->desktop_id);
@@ -57,7 +38,7 @@ InUse program_in_use(Category category, std::span<const InstalledApp> installed,
         }
     }
     if (const DesktopEntry* entry = find_entry_by_desktop_id(in_use.desktop_id, entries)) {
-        in_use.name = entry->name;
+        in_use.name = entry_name(*entry, current_lang());
     }
     if (in_use.name.empty()) in_use.name = in_use.desktop_id;
     return in_use;

@@ -2,7 +2,7 @@
 //
 // Index:
 //   - the filter: its text and the list it belongs to
-//   - draw_option_entry: one entry, its selectable and its label
+//   - draw_option_entry: one entry, its selectable, its icon and its label
 //   - draw_option_list: the keys, the filter line and the entries
 
 #include "gui/option_list.h"
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/list_filter.h"
+#include "gui/option_icon.h"
 #include "gui/selector_app.h"
 #include "gui/text_drawing.h"
 #include "theme/theme.h"
@@ -70,11 +71,11 @@ void draw_filter_line(const Palette& palette) {
 
 // ---- draw_option_entry -----------------------------------------------------------------------
 
-// One entry of the list: a selectable with the option's label drawn over it as it stands, cut
-// with an ellipsis when it does not fit and shown whole on hover or under the keyboard. True
-// when it was clicked or activated.
+// One entry of the list: a selectable with the option's icon and label drawn over it, the label
+// as it stands, cut with an ellipsis when it does not fit and shown whole on hover or under the
+// keyboard. True when it was clicked or activated.
 bool draw_option_entry(const OptionRow& option, bool selected, ImGuiID entry_id,
-                       const Palette& palette) {
+                       const Palette& palette, const IconTextures* icons) {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     const bool clicked = ImGui::Selectable("##entry", selected);
     const bool hovered = ImGui::IsItemHovered();
@@ -97,10 +98,12 @@ bool draw_option_entry(const OptionRow& option, bool selected, ImGuiID entry_id,
     const ImVec2 max = ImGui::GetItemRectMax();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(min, max, true);
-    const bool cut = draw_fitting_text(
-        draw, ImVec2(min.x + std::floor(spacing.x * 0.5f), min.y + std::floor(spacing.y * 0.5f)),
-        max.x - std::floor(spacing.x * 0.5f), option.label,
-        readable_text(preferred, fill, {other}));
+    const ImVec2 text_at(min.x + std::floor(spacing.x * 0.5f),
+                         min.y + std::floor(spacing.y * 0.5f));
+    const float icon = draw_option_icon(draw, text_at, option.icon, icons, palette);
+    const bool cut = draw_fitting_text(draw, ImVec2(text_at.x + icon, text_at.y),
+                                       max.x - std::floor(spacing.x * 0.5f), option.label,
+                                       readable_text(preferred, fill, {other}));
     draw->PopClipRect();
     const bool keyboard_here = g.NavId == entry_id && !g.NavDisableHighlight;
     if (cut && (hovered || keyboard_here)) whole_text_tooltip(option.label, palette);
@@ -120,7 +123,7 @@ void size_option_list(std::size_t option_count) {
 }
 
 void draw_option_list(std::span<const OptionRow> options, std::string& pending,
-                      const Palette& palette) {
+                      const Palette& palette, const IconTextures* icons) {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     ImGuiWindow* list = ImGui::GetCurrentWindow();
     const bool appearing = ImGui::IsWindowAppearing();
@@ -198,7 +201,7 @@ void draw_option_list(std::span<const OptionRow> options, std::string& pending,
             g.NavDisableHighlight = false;
             g.NavDisableMouseHover = true;
         }
-        const bool clicked = draw_option_entry(option, selected, entry_id, palette);
+        const bool clicked = draw_option_entry(option, selected, entry_id, palette, icons);
         if (k == target) ImGui::SetScrollHereY(0.5f);
         if (clicked && option.id != pending) pending = option.id;
         // The list opens at the first selected entry, the one its face shows; a long list

@@ -13,6 +13,7 @@
 
 namespace vorlen {
 
+struct IconTextures;
 struct OptionRow;
 struct Palette;
 
@@ -21,10 +22,10 @@ inline constexpr std::size_t kLongListOptions = 40;
 // Called right before the picker's combo box: sizes the list it opens.
 void size_option_list(std::size_t option_count);
 
-// Called between a picker's BeginCombo and EndCombo: the filter line and the entries. Clicking
-// an entry, or Enter, makes its id `pending`.
+// Called between a picker's BeginCombo and EndCombo: the filter line and the entries, each with
+// its program's icon (option_icon.h). Clicking an entry, or Enter, makes its id `pending`.
 void draw_option_list(std::span<const OptionRow> options, std::string& pending,
-                      const Palette& palette);
+                      const Palette& palette, const IconTextures* icons);
 
 // Whether an open list has filter text, which Escape then clears.
 bool list_filter_active();

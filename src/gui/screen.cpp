@@ -22,6 +22,7 @@
 #include "catalog/category.h"
 #include "catalog/lang.h"
 #include "gui/fonts.h"
+#include "gui/option_icon.h"
 #include "gui/option_list.h"
 #include "gui/selector_app.h"
 #include "gui/text_drawing.h"
@@ -359,7 +360,7 @@ namespace {
 // One picker: the face shows the pending choice's label, cut with an ellipsis when it does not
 // fit; the open list shows every option the same way, with the whole label on hover.
 void draw_picker(SelectorApp& app, Category category, const Palette& palette,
-                 const ImVec2 item_spacing) {
+                 const ImVec2 item_spacing, const IconTextures* icons) {
     const std::size_t index = category_index(category);
     const Color panel = panel_colour(palette);
     const Color face_fill = over(palette.surface, panel);
@@ -390,14 +391,17 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
     const Color face_text =
         readable_text(palette.fg, face_hovered ? face_hover : face_fill, {palette.bg});
     grid_list->PushClipRect(face_min, ImVec2(face_min.x + width, face_min.y + frame), true);
-    const bool face_cut =
-        draw_fitting_text(grid_list, ImVec2(face_min.x + padding.x, face_min.y + padding.y),
-                          face_min.x + width - frame - padding.x, face, face_text);
+    const float face_icon = draw_option_icon(
+        grid_list, ImVec2(face_min.x + padding.x, face_min.y + (frame - kOptionIconSize) * 0.5f),
+        app.selected_icon(category), icons, palette);
+    const bool face_cut = draw_fitting_text(
+        grid_list, ImVec2(face_min.x + padding.x + face_icon, face_min.y + padding.y),
+        face_min.x + width - frame - padding.x, face, face_text);
     grid_list->PopClipRect();
     if (face_cut && face_hovered && !open) whole_text_tooltip(face, palette);
 
     if (open) {
-        draw_option_list(app.options[index], pending, palette);
+        draw_option_list(app.options[index], pending, palette, icons);
         ImGui::EndCombo();
     }
     ImGui::PopStyleVar();
@@ -421,7 +425,7 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
 
 }  // namespace
 
-void draw_category_grid(SelectorApp& app, const Palette& palette) {
+void draw_category_grid(SelectorApp& app, const Palette& palette, const IconTextures* icons) {
     const ScreenFonts f = fonts();
     const Lang lang = current_lang();
     const Color panel = panel_colour(palette);
@@ -471,7 +475,7 @@ void draw_category_grid(SelectorApp& app, const Palette& palette) {
                 ImGui::TableNextColumn();
                 ImGui::SetCursorPosY(ImGui::GetCursorPosY() +
                                      (kCategoryLineHeight - ImGui::GetFrameHeight()) * 0.5f);
-                draw_picker(app, category, palette, item_spacing);
+                draw_picker(app, category, palette, item_spacing, icons);
             }
             ImGui::EndTable();
         }
@@ -484,7 +488,7 @@ void draw_category_grid(SelectorApp& app, const Palette& palette) {
 
 // ---- selector_frame -------------------------------------------------------------------------
 
-void selector_frame(SelectorApp& app) {
+void selector_frame(SelectorApp& app, const IconTextures* icons) {
     refresh_theme(app.theme, ImGui::GetStyle());
     const Palette palette = app.theme.palette;
     plan_focus();
@@ -512,7 +516,7 @@ void selector_frame(SelectorApp& app) {
     }
     ImGui::End();
     if (begin_panel("central", ImVec2(origin.x, origin.y + header), ImVec2(width, central))) {
-        draw_category_grid(app, palette);
+        draw_category_grid(app, palette, icons);
     }
     ImGui::End();
 }

@@ -18,6 +18,7 @@ struct ImFontAtlas;
 
 namespace vorlen {
 
+struct IconTextures;
 struct Palette;
 struct SelectorApp;
 struct ScreenFonts;
@@ -40,13 +41,15 @@ inline constexpr const char* kUnappliedMark = "●";
 
 // One frame: refreshes the theme into ImGui's style, copies the palette, then lays out the
 // header, the status row and the central grid in that order. Called between ImGui::NewFrame and
-// ImGui::Render, with the fonts of load_screen_fonts in ImGui's atlas.
-void selector_frame(SelectorApp& app);
+// ImGui::Render, with the fonts of load_screen_fonts in ImGui's atlas. The programs' icons come
+// from `icons`; without it (or before an icon arrives) each shows as its placeholder.
+void selector_frame(SelectorApp& app, const IconTextures* icons = nullptr);
 
 // The areas, each drawn inside its own panel window.
 void draw_header(SelectorApp& app, const Palette& palette);
 void draw_status_row(SelectorApp& app, const Palette& palette);
-void draw_category_grid(SelectorApp& app, const Palette& palette);
+void draw_category_grid(SelectorApp& app, const Palette& palette,
+                        const IconTextures* icons = nullptr);
 
 // Moves the keyboard focus in the next frame: +1 for Tab, -1 for Shift+Tab.
 void move_focus(int step);

@@ -77,23 +77,29 @@ std::vector<OptionRow> build_options(Category category, std::span<const Installe
         // The row names the program behind the desktop's own default when there is one.
         std::string label(localized(kSystemDefault));
         if (!in_use.name.empty()) label = join({localized(kSystemDefaultNamed), in_use.name, ")"});
-        rows.push_back({"", label, label});
+        rows.push_back(OptionRow{.id = "", .label = label, .name = label});
     }
 
     for (const InstalledApp& app : installed) {
         std::string label = join({app.name, " (", app.id, ")"});
         if (app.id == builtin) label += join({kDash, localized(kDefaultMark)});
         if (app.id == in_use.option_id) label += join({kDash, in_use_mark()});
-        rows.push_back({app.id, std::move(label), app.name, app.desktop_id.value_or("")});
+        rows.push_back(OptionRow{.id = app.id,
+                                 .label = std::move(label),
+                                 .icon = app.icon,
+                                 .name = app.name,
+                                 .desktop_id = app.desktop_id.value_or("")});
     }
 
     if (!builtin.empty() && !is_installed_id(builtin)) {
         std::string label = join({builtin, kDash, localized(kSuiteMark)});
         if (show_all) label += join({" (", localized(kMissingMark), ")"});
         const CatalogEntry* entry = catalog_entry_of(category, builtin);
-        rows.push_back({std::string(builtin), std::move(label),
-                        std::string(entry != nullptr ? entry->name : builtin),
-                        std::string(entry != nullptr ? entry->desktop_id : "")});
+        rows.push_back(
+            OptionRow{.id = std::string(builtin),
+                      .label = std::move(label),
+                      .name = std::string(entry != nullptr ? entry->name : builtin),
+                      .desktop_id = std::string(entry != nullptr ? entry->desktop_id : "")});
     }
 
     if (show_all) {
@@ -102,8 +108,10 @@ std::vector<OptionRow> build_options(Category category, std::span<const Installe
             std::string label =
                 join({entry.name, " (", entry.id, ")", kDash, localized(kMissingMark)});
             if (entry.id == builtin) label += join({kDash, localized(kSuiteMark)});
-            rows.push_back({std::string(entry.id), std::move(label), std::string(entry.name),
-                            std::string(entry.desktop_id)});
+            rows.push_back(OptionRow{.id = std::string(entry.id),
+                                     .label = std::move(label),
+                                     .name = std::string(entry.name),
+                                     .desktop_id = std::string(entry.desktop_id)});
         }
     }
     return rows;
@@ -183,6 +191,15 @@ std::string SelectorApp::selected_text(Category category) const {
     }
     if (choice.empty()) return std::string(localized(kSystemDefault));
     return choice;
+}
+
+std::string SelectorApp::selected_icon(Category category) const {
+    const std::string& choice = pending[category_index(category)];
+    if (choice.empty()) return {};
+    for (const OptionRow& row : options[category_index(category)]) {
+        if (row.id == choice) return row.icon;
+    }
+    return {};
 }
 
 void SelectorApp::apply_choices() {

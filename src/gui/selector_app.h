@@ -18,12 +18,13 @@ namespace vorlen {
 struct OptionRow {
     std::string id;     // empty only for the browser's system-default row
     std::string label;  // built in the language of the rebuild
+    std::string icon{};  // the Icon value of the option's desktop entry; empty when it has none
     // What the list's filter looks in besides the id: the program's shown name and the desktop
     // id of its entry (empty when it has none).
     std::string name{};
     std::string desktop_id{};
-    // Rows are the same when they offer the same id under the same label; the filter's texts
-    // follow from those.
+    // Rows are the same when they offer the same id under the same label; the icon and the
+    // filter's texts come from the same entry.
     bool operator==(const OptionRow& other) const { return id == other.id && label == other.label; }
 };
 
@@ -56,6 +57,8 @@ struct SelectorApp {
     void rebuild();
     void apply_choices();
     std::string selected_text(Category category) const;
+    // The icon of the row the picker's face shows; empty when no row shows the choice.
+    std::string selected_icon(Category category) const;
 };
 
 }  // namespace vorlen

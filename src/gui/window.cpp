@@ -2,7 +2,8 @@
 //
 // Index:
 //   - process settings held for the window's life (locale, environment)
-//   - Window: the SDL window, its GL context and ImGui, torn down in reverse order
+//   - Window: the SDL window, its GL context and ImGui, torn down in reverse order; the
+//     programs' icons, asked of their thread after each frame and made textures as they arrive
 //   - run_selector: checks, creation, the frame loop
 
 #include "gui/window.h"
@@ -20,17 +21,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "gui/display_scale.h"
 #include "gui/fonts.h"
+#include "gui/icon_loader.h"
+#include "gui/icon_textures.h"
+#include "gui/icon_theme.h"
 #include "gui/keyboard.h"
+#include "gui/option_icon.h"
 #include "gui/option_list.h"
 #include "gui/screen.h"
 #include "gui/selector_app.h"
 #include "gui/window_icon.h"
+#include "paths/file_io.h"
 
 namespace vorlen {
 
@@ -142,6 +149,10 @@ class Window {
   public:
     Window() = default;
     ~Window() {
+        // The icons' thread ends before SDL, which it wakes the loop through; their textures go
+        // while the OpenGL context is there.
+        icon_loader_.reset();
+        if (context_ != nullptr) clear_icon_textures(icons_);
         if (opengl_backend_) ImGui_ImplOpenGL3_Shutdown();
         if (sdl_backend_) ImGui_ImplSDL2_Shutdown();
         if (imgui_) ImGui::DestroyContext();
@@ -166,6 +177,7 @@ class Window {
         // Video only: the joystick and sensor subsystems would make SDL poll while idle.
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_error("cannot start SDL video");
         sdl_ = true;
+        icon_event_ = SDL_RegisterEvents(1);
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string_view name = driver != nullptr ? driver : "";
         if (name != "x11" && name != "wayland") {
@@ -248,8 +260,68 @@ class Window {
         redraw_ = true;
     }
 
+    // Whether the event is the icons' thread saying that icons arrived.
+    bool is_icon_event(const SDL_Event& event) const {
+        return icon_event_ != Uint32(-1) && event.type == icon_event_;
+    }
+
+    // Makes textures of the icons that arrived; the frame that follows shows them.
+    void take_icons() {
+        if (!icon_loader_) return;
+        bool added = false;
+        for (const LoadedIcon& loaded : icon_loader_->take_arrived()) {
+            // One asked for at a scale the window has since left is dropped.
+            if (loaded.request.side != icons_.side || !icons_.asked.contains(loaded.request.name)) {
+                continue;
+            }
+            if (!loaded.image) continue;
+            add_icon_texture(icons_, loaded.request.name, *loaded.image);
+            added = true;
+        }
+        // The benchmark reads the icons' own bytes apart from the rest of the memory.
+        if (const char* report = std::getenv("VORLEN_ICON_BYTES_FILE");
+            added && report != nullptr) {
+            (void)replace_file(report, std::to_string(icons_.bytes) + "\n");
+        }
+    }
+
+    // Asks the icons' thread for every icon the option lists show that it was not asked for at
+    // this scale yet; the thread starts with the first such request, after the first frame.
+    void request_icons(const SelectorApp& app) {
+        const int side = std::max(1, int(std::lround(kOptionIconSize * font_scale_)));
+        if (side != icons_.side) {
+            clear_icon_textures(icons_);
+            icons_.side = side;
+        }
+        const int scale = std::max(1, int(std::ceil(font_scale_)));
+        std::vector<IconRequest> wanted;
+        for (const auto& options : app.options) {
+            for (const OptionRow& row : options) {
+                if (row.icon.empty() || icons_.asked.contains(row.icon)) continue;
+                icons_.asked.insert(row.icon);
+                wanted.push_back({row.icon, int(kOptionIconSize), scale, side});
+            }
+        }
+        if (wanted.empty()) return;
+        if (!icon_loader_) {
+            const Uint32 event_type = icon_event_;
+            icon_loader_ = std::make_unique<IconLoader>(
+                IconSearch{user_icon_theme(), icon_base_folders()}, [event_type] {
+                    if (event_type == Uint32(-1)) return;
+                    SDL_Event event{};
+                    event.type = event_type;
+                    SDL_PushEvent(&event);
+                });
+        }
+        icon_loader_->request(std::move(wanted));
+    }
+
     // Passes one event to ImGui; false when it asks the window to close.
     bool handle(const SDL_Event& event) {
+        if (is_icon_event(event)) {
+            take_icons();
+            return true;
+        }
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
             const Uint16 mods = event.key.keysym.mod;
             const bool list_open = !ImGui::GetCurrentContext()->OpenPopupStack.empty();
@@ -323,7 +395,7 @@ class Window {
             io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
         }
         ImGui::NewFrame();
-        selector_frame(app);
+        selector_frame(app, &icons_);
         ImGui::Render();
         // A frame that would put the same pixels on screen is not handed to OpenGL: under
         // software rendering that is most of a frame's cost, and a pointer moving inside one
@@ -352,6 +424,9 @@ class Window {
     bool device_objects_ = false;
     bool redraw_ = true;
     std::uint64_t last_fingerprint_ = 0;
+    Uint32 icon_event_ = Uint32(-1);
+    IconTextures icons_;
+    std::unique_ptr<IconLoader> icon_loader_;
 };
 
 // Frames drawn after each batch of events: ImGui counts a click on the frame after the press,
@@ -395,6 +470,11 @@ std::optional<std::string> run_window() {
     // Takes one event; true when a frame must see it before the next event is taken.
     const auto take = [&](const SDL_Event& event) {
         open = window.handle(event);
+        // Arrived icons change nothing but their own pixels: one frame shows them.
+        if (window.is_icon_event(event)) {
+            frames_left = std::max(frames_left, 1);
+            return false;
+        }
         frames_left = kFramesPerBatch;
         return ends_batch(event);
     };
@@ -420,6 +500,7 @@ std::optional<std::string> run_window() {
         last_frame = SDL_GetTicks64();
         window.draw(app);
         --frames_left;
+        window.request_icons(app);
     }
     return std::nullopt;
 }

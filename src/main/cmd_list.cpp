@@ -50,19 +50,25 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of(
     return all;
 }
 
-// A saved program that is none of the category's catalogue entries (`set` saves the program of
-// a desktop id the user typed, such as firefox-esr), as an option built from the entry of the
-// program; nothing when it is a catalogue entry or is not installed.
+// A saved program that is none of the category's options (`set` saves the program of a desktop
+// id the user typed, which need not declare the category's types), as an option built from the
+// entry of the program; nothing when it is an option already, a catalogue entry or not
+// installed.
 std::optional<InstalledApp> saved_program_option(Category category, std::string_view saved,
+                                                 std::span<const InstalledApp> options,
                                                  std::span<const DesktopEntry> entries,
                                                  const TypeDefaults& user_defaults) {
     if (saved.empty() || find_catalog_entry(category, saved) != nullptr) return std::nullopt;
+    for (const InstalledApp& option : options) {
+        if (option.id == saved) return std::nullopt;
+    }
     InstalledApp app;
     app.id = std::string(saved);
     if (const DesktopEntry* entry =
             program_entry(entries, entry_rule(category, saved, &user_defaults))) {
-        app.name = entry->name;
+        app.name = std::string(entry_name(*entry, current_lang()));
         app.desktop_id = entry->desktop_id;
+        app.icon = entry->icon;
     } else if (is_on_path(saved)) {
         app.name = app.id;
     } else {
@@ -121,7 +127,7 @@ int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream
         const std::string effective = state.effective(category);
         const std::vector<InstalledApp>& apps = all[category_index(category)];
         const std::optional<InstalledApp> saved =
-            saved_program_option(category, effective, entries, user_defaults);
+            saved_program_option(category, effective, apps, entries, user_defaults);
         out << '[' << category_key(category) << " ("
             << localized(effective.empty() ? msg::list_no_default : msg::list_current) << ")]\n";
         if (apps.empty() && !saved) {

@@ -7,6 +7,7 @@
 #include "apply/apply.h"
 #include "apply/commands.h"
 #include "apply/effect.h"
+#include "apply/mime_aliases.h"
 #include "apply/mime_precedence.h"
 #include "apply/mime_reset.h"
 #include "apply/mimeapps.h"
@@ -15,6 +16,7 @@
 #include "catalog/lang.h"
 #include "catalog/messages.h"
 #include "catalog/unicode.h"
+#include "detect/category_options.h"
 #include "detect/desktop_entry.h"
 #include "detect/installed.h"
 #include "main/cli.h"
@@ -47,9 +49,11 @@ void write_reload_line(std::ostream& out) {
     out << "\n  Vorlen: " << localized(msg::reload_requested) << '\n';
 }
 
-// What a typed program text stands for: the catalogue id when it names an entry of the
-// category; else, when it is the desktop id of a scanned entry, that entry's program (by its
-// last path component) with the typed desktop id; else the text as typed.
+// What a typed program text stands for: the catalogue id when it names an installed entry of
+// the category; else, when it is the desktop id of a scanned entry, that entry's program (by its
+// last path component) with the typed desktop id; else the installed option beyond the
+// catalogue that it designates by id, desktop id or name, which comes before a catalogue entry
+// of that name that is not installed; else that catalogue entry's id; else the text as typed.
 struct TypedProgram {
     std::string id;
     std::optional<std::string> desktop_id;
@@ -57,16 +61,16 @@ struct TypedProgram {
 
 TypedProgram resolve_program_id(Category category, std::string_view typed,
                                 std::span<const DesktopEntry> entries) {
-    if (const CatalogEntry* entry = find_catalog_entry(category, typed)) {
-        return {std::string(entry->id), std::nullopt};
-    }
+    const CatalogEntry* item = find_catalog_entry(category, typed);
+    if (item != nullptr && is_installed(item->id, entries)) return {std::string(item->id), {}};
     if (const DesktopEntry* entry = find_entry_by_desktop_id(typed, entries);
         entry != nullptr && entry->program) {
-        const std::optional<std::string_view> last = last_path_component(*entry->program);
-        const std::string_view program =
-            last && is_valid_utf8(*last) ? *last : std::string_view(*entry->program);
-        return {std::string(program), std::string(typed)};
+        return {*entry_program_id(*entry), std::string(typed)};
     }
+    const std::vector<InstalledApp> options =
+        options_beyond_catalog(category, entries, read_mime_aliases(), nullptr, current_lang());
+    if (const InstalledApp* option = find_option(options, typed)) return {option->id, {}};
+    if (item != nullptr) return {std::string(item->id), {}};
     return {std::string(typed), std::nullopt};
 }
 

@@ -85,6 +85,21 @@ TEST(ResolveDesktopId, TakesTheInstalledEntryThatRunsTheProgramWhenTheCatalogues
     }
 }
 
+TEST(ResolveDesktopId, AProgramThatOnlyResemblesACatalogueEntryIsItself) {
+    // The flatpak Brave runs "brave", which is the catalogue's Brave (brave-browser) by name
+    // only: a saved "brave" is the flatpak's entry, not brave-browser.desktop.
+    const std::vector<DesktopEntry> entries = {
+        entry("com.brave.Browser.desktop",
+              *exec_program("/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=brave "
+                            "--file-forwarding com.brave.Browser @@u %U @@")),
+    };
+    EXPECT_EQ(resolve_desktop_id(Category::browser, "brave", entries), "com.brave.Browser.desktop");
+    // A text that no entry runs as it stands is still the catalogue's.
+    EXPECT_EQ(resolve_desktop_id(Category::browser, "Brave", entries), "brave-browser.desktop");
+    EXPECT_EQ(resolve_desktop_id(Category::browser, "brave-browser", entries),
+              "brave-browser.desktop");
+}
+
 TEST(ResolveDesktopId, UsesAScannedEntryForAnExactCatalogueId) {
     const std::vector<DesktopEntry> entries = {
         entry("other.desktop", "/usr/bin/other"),

@@ -1,5 +1,8 @@
 #include "detect/debian_entries.h"
 
+#include <optional>
+#include <utility>
+
 namespace vorlen::testing {
 namespace shipped {
 
@@ -180,6 +183,115 @@ const ShippedEntry kitty = {"kitty.desktop",
                             "TryExec=kitty\n"
                             "Exec=kitty\n"};
 
+const ShippedEntry gthumb = {
+    "org.gnome.gThumb.desktop",
+    "[Desktop Entry]\n"
+    "Name[en_GB]=gThumb\n"
+    "Name[pt]=gThumb\n"
+    "Name[pt_BR]=gThumb\n"
+    "Name=gThumb\n"
+    "Categories=GNOME;GTK;Graphics;Viewer;RasterGraphics;2DGraphics;Photography;\n"
+    "Exec=gthumb %U\n"
+    "Icon=org.gnome.gThumb\n"
+    "MimeType=image/bmp;image/jpeg;image/gif;image/png;image/tiff;image/x-bmp;image/x-ico;"
+    "image/x-png;image/x-pcx;image/x-tga;image/xpm;image/svg+xml;image/webp;image/jxl;\n"
+    "Terminal=false\n"
+    "Type=Application\n"
+    "\n"
+    "[Desktop Action new-window]\n"
+    "Name[pt]=Nova janela\n"
+    "Name[pt_BR]=Nova janela\n"
+    "Name=New Window\n"
+    "Exec=gthumb --new-window\n"};
+
+const ShippedEntry gthumb_import = {"org.gnome.gThumb.Import.desktop",
+                                    "[Desktop Entry]\n"
+                                    "Name[pt]=Importar com o gThumb\n"
+                                    "Name[pt_BR]=Importar com gThumb\n"
+                                    "Name=Import with gThumb\n"
+                                    "Exec=gthumb --import-photos %U\n"
+                                    "Icon=org.gnome.gThumb\n"
+                                    "MimeType=x-content/image-dcf;x-content/image-picturecd;\n"
+                                    "NoDisplay=true\n"
+                                    "Terminal=false\n"
+                                    "Type=Application\n"};
+
+const ShippedEntry atril = {
+    "atril.desktop",
+    "[Desktop Entry]\n"
+    "Name[en_GB]=Atril Document Viewer\n"
+    "Name[pt]=Visualizador de Documentos Atril\n"
+    "Name[pt_BR]=Visualizador de Documentos Atril\n"
+    "Name=Atril Document Viewer\n"
+    "TryExec=atril\n"
+    "Exec=atril %U\n"
+    "Terminal=false\n"
+    "Type=Application\n"
+    "Icon=atril\n"
+    "Categories=GTK;Office;Viewer;\n"
+    "MimeType=application/pdf;application/x-bzpdf;application/x-gzpdf;application/x-xzpdf;"
+    "application/postscript;image/vnd.djvu;image/tiff;application/x-cbz;image/*;"
+    "application/epub+zip;\n"};
+
+const ShippedEntry kwrite = {"org.kde.kwrite.desktop",
+                             "[Desktop Entry]\n"
+                             "Name=KWrite\n"
+                             "Name[en_GB]=KWrite\n"
+                             "Name[pt]=KWrite\n"
+                             "Name[pt_BR]=KWrite\n"
+                             "MimeType=text/plain;\n"
+                             "Exec=kwrite %U\n"
+                             "Icon=kwrite\n"
+                             "Type=Application\n"
+                             "Categories=Qt;KDE;Utility;TextEditor;\n"};
+
+const ShippedEntry haruna = {
+    "org.kde.haruna.desktop",
+    "[Desktop Entry]\n"
+    "Name=Haruna Media Player\n"
+    "Name[en_GB]=Haruna Media Player\n"
+    "Name[pt]=Leitor Multim\u00E9dia Haruna\n"
+    "Exec=haruna %u\n"
+    "Icon=haruna\n"
+    "Type=Application\n"
+    "Categories=Qt;KDE;AudioVideo;Player;Video;TV;\n"
+    "MimeType=application/ogg;audio/aac;audio/m4a;audio/mp3;audio/x-mp3;audio/mpeg;audio/ogg;"
+    "video/mpeg;video/mp4;video/x-matroska;video/webm;audio/flac;\n"
+    "Terminal=false\n"};
+
+const ShippedEntry xterm = {"debian-xterm.desktop",
+                            "[Desktop Entry]\n"
+                            "Name=XTerm\n"
+                            "Exec=xterm\n"
+                            "Terminal=false\n"
+                            "Type=Application\n"
+                            "Icon=mini.xterm\n"
+                            "Categories=System;TerminalEmulator;\n"};
+
+const ShippedEntry uxterm = {"debian-uxterm.desktop",
+                             "[Desktop Entry]\n"
+                             "Name=UXTerm\n"
+                             "Exec=uxterm\n"
+                             "Terminal=false\n"
+                             "Type=Application\n"
+                             "Icon=mini.xterm\n"
+                             "Categories=System;TerminalEmulator;\n"};
+
+const ShippedEntry brave_flatpak = {
+    "com.brave.Browser.desktop",
+    "[Desktop Entry]\n"
+    "Version=1.0\n"
+    "Name=Brave Web Browser\n"
+    "Exec=/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=brave --file-forwarding "
+    "com.brave.Browser @@u %U @@\n"
+    "Terminal=false\n"
+    "Icon=com.brave.Browser\n"
+    "Type=Application\n"
+    "Categories=Network;WebBrowser;\n"
+    "MimeType=application/pdf;application/xhtml+xml;image/gif;image/jpeg;image/png;image/webp;"
+    "text/html;text/xml;x-scheme-handler/http;x-scheme-handler/https;\n"
+    "X-Flatpak=com.brave.Browser\n"};
+
 }  // namespace shipped
 
 DesktopEntry entry_of(const ShippedEntry& shipped) {
@@ -192,6 +304,14 @@ DesktopEntry entry_of(const ShippedEntry& shipped) {
         entry.opens_files = exec_opens_files(*parsed.exec);
     }
     entry.mime_types = parsed.mime_types.value_or("");
+    entry.icon = parsed.icon;
+    for (const auto& [field, lang] :
+         {std::pair{&entry.name_pt, Lang::portuguese}, std::pair{&entry.name_en, Lang::english}}) {
+        const std::optional<std::string_view> shown = shown_name(parsed, lang);
+        if (shown && *shown != entry.name) *field = std::string(*shown);
+    }
+    entry.terminal_emulator = parsed.terminal_emulator;
+    entry.terminal = parsed.terminal;
     return entry;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Desktop files as Debian's packages ship them, cut down to the lines that detection reads (Type,
-// Name, Exec, TryExec, MimeType, NoDisplay) and an action group where the package has one, so
-// that the tests meet the entries that real systems put side by side.
+// Name and the names of our languages, Exec, TryExec, MimeType, Icon, Categories, Terminal,
+// NoDisplay) and an action group where the package has one, so that the tests meet the entries
+// that real systems put side by side.
 
 #include <string>
 #include <string_view>
@@ -40,6 +41,17 @@ extern const ShippedEntry loupe;
 extern const ShippedEntry eog;
 extern const ShippedEntry firefox_esr;
 extern const ShippedEntry kitty;
+// Programs beyond the catalogue: gThumb and its import entry (the same program), Atril (with
+// TryExec), KWrite, Haruna (Name[pt] and no Name[pt_BR]), XTerm and UXTerm, and Brave as a
+// flatpak exports it, running --command=brave.
+extern const ShippedEntry gthumb;
+extern const ShippedEntry gthumb_import;
+extern const ShippedEntry atril;
+extern const ShippedEntry kwrite;
+extern const ShippedEntry haruna;
+extern const ShippedEntry xterm;
+extern const ShippedEntry uxterm;
+extern const ShippedEntry brave_flatpak;
 
 }  // namespace shipped
 

@@ -234,6 +234,84 @@ TEST(DesktopFileParser, ReadsTheDesktopEntryGroup) {
     }
 }
 
+TEST(DesktopFileParser, ReadsIconTerminalAndCategories) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string icon;
+        bool terminal_emulator;
+        bool terminal;
+    };
+    const std::vector<Case> cases = {
+        {"none", "[Desktop Entry]\nType=Application\n", "", false, false},
+        {"xterm's lines",
+         "[Desktop Entry]\nName=XTerm\nExec=xterm\nIcon=mini.xterm\nTerminal=false\n"
+         "Type=Application\nCategories=System;TerminalEmulator;\n",
+         "mini.xterm", true, false},
+        {"a terminal program", "[Desktop Entry]\nExec=vim %F\nTerminal=true\nIcon=gvim\n", "gvim",
+         false, true},
+        {"the last of each wins, trimmed",
+         "[Desktop Entry]\nIcon=first\nIcon = /usr/share/pixmaps/x.png \nTerminal=true\n"
+         "Terminal=false\nCategories=TerminalEmulator;\nCategories=Utility;\n",
+         "/usr/share/pixmaps/x.png", false, false},
+        {"Terminal=1 is true, True is not", "[Desktop Entry]\nTerminal=1\n", "", false, true},
+        {"True is not true", "[Desktop Entry]\nTerminal=True\n", "", false, false},
+        {"categories compare exactly, piece by piece",
+         "[Desktop Entry]\nCategories=TerminalEmulators;terminalemulator;X-TerminalEmulator\n", "",
+         false, false},
+        {"the last piece needs no semicolon", "[Desktop Entry]\nCategories=System;TerminalEmulator\n",
+         "", true, false},
+        {"translated and other groups' keys are ignored",
+         "[Desktop Entry]\nIcon[de]=de\nIconX=x\n[Desktop Action new]\nIcon=action\n"
+         "Terminal=true\nCategories=TerminalEmulator;\n",
+         "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedDesktopFile got = parse_desktop_file(c.text);
+        EXPECT_EQ(got.icon, c.icon);
+        EXPECT_EQ(got.terminal_emulator, c.terminal_emulator);
+        EXPECT_EQ(got.terminal, c.terminal);
+        EXPECT_TRUE(got == testing::parse_plainly(c.text));
+    }
+}
+
+TEST(DesktopFileParser, ShowsTheNameOfTheLanguage) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::optional<std::string> portuguese;
+        std::optional<std::string> english;
+    };
+    const std::vector<Case> cases = {
+        {"no translations", "[Desktop Entry]\nName=Atril\n", "Atril", "Atril"},
+        {"no name at all", "[Desktop Entry]\nType=Application\n", std::nullopt, std::nullopt},
+        {"atril's lines",
+         "[Desktop Entry]\nName=Atril Document Viewer\nName[pt]=Visualizador de documentos Atril\n"
+         "Name[pt_BR]=Visualizador de documentos Atril BR\nName[en_GB]=Atril Document Viewer GB\n",
+         "Visualizador de documentos Atril BR", "Atril Document Viewer"},
+        {"Name[pt] when there is no Name[pt_BR]",
+         "[Desktop Entry]\nName[pt]=Editor\nName=Editor EN\n", "Editor", "Editor EN"},
+        {"English: Name[en_US], then Name[en], then Name",
+         "[Desktop Entry]\nName=Plain\nName[en]=En\nName[en_US]=Us\n", "Plain", "Us"},
+        {"Name[en] before Name: Portuguese still shows Name",
+         "[Desktop Entry]\nName[en]=English\nName=Plain\n", "Plain", "English"},
+        {"the first of each key counts",
+         "[Desktop Entry]\nName[pt_BR]=Um\nName[pt_BR]=Dois\nName=A\nName=B\n", "Um", "A"},
+        {"only a translation", "[Desktop Entry]\nName[pt_BR]=S\u00F3 portugu\u00EAs\n",
+         "S\u00F3 portugu\u00EAs", std::nullopt},
+        {"other regions and modifiers are not ours",
+         "[Desktop Entry]\nName[pt_PT]=PT\nName[pt_BR@x]=M\nName[en_GB]=GB\nName=N\n", "N", "N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedDesktopFile got = parse_desktop_file(c.text);
+        EXPECT_EQ(shown_name(got, Lang::portuguese), c.portuguese);
+        EXPECT_EQ(shown_name(got, Lang::english), c.english);
+        EXPECT_TRUE(got == testing::parse_plainly(c.text));
+    }
+}
+
 TEST(ExecOpensFiles, FindsTheFileAndUrlFieldCodes) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"mousepad %U", true},
@@ -301,6 +379,19 @@ TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
                                              "TryExec =",
                                              "TryExe=",
                                              "Terminal=",
+                                             "Terminal =",
+                                             "TerminalX=",
+                                             "Icon=",
+                                             "Icon =",
+                                             "Icon[de]=",
+                                             "Categories=",
+                                             "Categories\u00A0=",
+                                             "Name[pt_BR]=",
+                                             "Name[pt_BR] =",
+                                             "Name[pt]=",
+                                             "Name[pt_PT]=",
+                                             "Name[en_US]=",
+                                             "Name[en_US]x=",
                                              "MimeType=",
                                              "MimeType\u00A0=",
                                              "MimeTypes=",
@@ -341,6 +432,10 @@ TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
                                              " 1 ",
                                              "false",
                                              "text/plain;image/png;",
+                                             "System;TerminalEmulator;",
+                                             "TerminalEmulator",
+                                             " TerminalEmulator ;",
+                                             "TerminalEmulators;",
                                              " Application ",
                                              "Application\u00A0",
                                              "firefox %u",
@@ -371,6 +466,15 @@ TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
         ASSERT_EQ(got.mime_types, expected.mime_types);
         ASSERT_EQ(got.try_exec, expected.try_exec);
         ASSERT_EQ(got.hidden, expected.hidden);
+        ASSERT_EQ(got.icon, expected.icon);
+        ASSERT_EQ(got.name_pt_br, expected.name_pt_br);
+        ASSERT_EQ(got.name_pt, expected.name_pt);
+        ASSERT_EQ(got.name_en_us, expected.name_en_us);
+        ASSERT_EQ(got.name_en, expected.name_en);
+        ASSERT_EQ(got.plain_name, expected.plain_name);
+        ASSERT_EQ(got.terminal_emulator, expected.terminal_emulator);
+        ASSERT_EQ(got.terminal, expected.terminal);
+        ASSERT_TRUE(got == expected);
     }
 }
 
@@ -429,6 +533,53 @@ TEST_F(DesktopScan, BuildsEntriesFromFiles) {
         {"shell.desktop", "Shell", std::nullopt},
     };
     EXPECT_EQ(entries, expected);
+}
+
+TEST_F(DesktopScan, KeepsIconNamesOfTheLanguagesAndTerminalKeys) {
+    tmp_.write("sys1/applications/org.gnome.gThumb.desktop",
+               "[Desktop Entry]\nName=gThumb\nName[pt_BR]=gThumb BR\nName[en_GB]=gThumb GB\n"
+               "Exec=gthumb %U\nIcon=org.gnome.gThumb\nTerminal=false\nType=Application\n"
+               "MimeType=image/png;\n");
+    tmp_.write("sys1/applications/debian-xterm.desktop",
+               "[Desktop Entry]\nName=XTerm\nExec=xterm\nIcon=mini.xterm\nTerminal=false\n"
+               "Type=Application\nCategories=System;TerminalEmulator;\n");
+    tmp_.write("sys1/applications/vim.desktop",
+               "[Desktop Entry]\nName[en]=Vim EN\nName=Vim\nName[en_US]=Vim US\nExec=vim %F\n"
+               "Terminal=true\nType=Application\nMimeType=text/plain;\n");
+    tmp_.write("sys1/applications/plain.desktop",
+               "[Desktop Entry]\nName=Plain\nName[pt]=Plain\nExec=plain\nType=Application\n");
+
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    ASSERT_EQ(entries.size(), 4u);
+    const DesktopEntry* gthumb = by_id(entries, "org.gnome.gThumb.desktop");
+    ASSERT_NE(gthumb, nullptr);
+    EXPECT_EQ(gthumb->icon, "org.gnome.gThumb");
+    EXPECT_EQ(gthumb->name, "gThumb");
+    EXPECT_EQ(entry_name(*gthumb, Lang::portuguese), "gThumb BR");
+    EXPECT_EQ(entry_name(*gthumb, Lang::english), "gThumb");
+    EXPECT_FALSE(gthumb->terminal_emulator);
+    EXPECT_FALSE(gthumb->terminal);
+
+    const DesktopEntry* xterm = by_id(entries, "debian-xterm.desktop");
+    ASSERT_NE(xterm, nullptr);
+    EXPECT_EQ(xterm->icon, "mini.xterm");
+    EXPECT_TRUE(xterm->terminal_emulator);
+    EXPECT_FALSE(xterm->terminal);
+    // No translated names: nothing is kept beside the name.
+    EXPECT_EQ(xterm->name_pt, "");
+    EXPECT_EQ(xterm->name_en, "");
+
+    const DesktopEntry* vim = by_id(entries, "vim.desktop");
+    ASSERT_NE(vim, nullptr);
+    EXPECT_TRUE(vim->terminal);
+    EXPECT_EQ(vim->name, "Vim EN");
+    EXPECT_EQ(entry_name(*vim, Lang::portuguese), "Vim");
+    EXPECT_EQ(entry_name(*vim, Lang::english), "Vim US");
+
+    const DesktopEntry* plain = by_id(entries, "plain.desktop");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->name_pt, "");  // the same as the name
+    EXPECT_EQ(entry_name(*plain, Lang::portuguese), "Plain");
 }
 
 TEST_F(DesktopScan, UserFolderComesFirstAndWins) {

@@ -242,6 +242,26 @@ TEST_F(InstalledApps, DesktopEntryGivesNameAndDesktopId) {
               (std::vector<InstalledApp>{{"mpv", "Media Player", "io.mpv.desktop", false}}));
 }
 
+TEST_F(InstalledApps, TheOptionsEntryGivesItsIcon) {
+    file("bin/foot", 0755);
+    DesktopEntry kitty{"kitty.desktop", "kitty", "kitty"};
+    kitty.icon = "kitty";
+    DesktopEntry other_alacritty{"alacritty-old.desktop", "Alacritty", "alacritty"};
+    other_alacritty.icon = "old-icon";
+    DesktopEntry alacritty{"org.alacritty.Alacritty.desktop", "Alacritty", "alacritty"};
+    alacritty.icon = "/usr/share/pixmaps/Alacritty.svg";
+    const std::vector<DesktopEntry> entries = {kitty, other_alacritty, alacritty};
+    std::vector<std::pair<std::string, std::string>> icons;
+    for (const InstalledApp& app : installed_apps(Category::terminal, entries)) {
+        icons.emplace_back(app.id, app.icon);
+    }
+    // Alacritty's entry is the catalogue's desktop id; foot, found on PATH alone, has none.
+    EXPECT_EQ(icons, (std::vector<std::pair<std::string, std::string>>{
+                         {"alacritty", "/usr/share/pixmaps/Alacritty.svg"},
+                         {"foot", ""},
+                         {"kitty", "kitty"}}));
+}
+
 TEST_F(InstalledApps, ShellEntriesMakeNothingInstalled) {
     const std::vector<DesktopEntry> entries = {
         {"a.desktop", "A", exec_program("sh -c mpv")},
@@ -333,7 +353,16 @@ TEST_F(InstalledApps, AgreesWithProgramEntry) {
 
     for (Category category : kAllCategories) {
         const std::vector<InstalledApp> apps = installed_apps(category, entries);
-        ASSERT_EQ(apps.size(), catalog_entries(category).size());
+        // The near misses that declare the category's types, such as /usr/bin/xkitty, are
+        // installed programs of their own and follow the catalogue's as options beyond it; they
+        // take their entry by the same rule.
+        std::size_t from_catalog = 0;
+        for (const InstalledApp& app : apps) {
+            for (const CatalogEntry& item : catalog_entries(category)) {
+                if (item.id == app.id) ++from_catalog;
+            }
+        }
+        ASSERT_EQ(from_catalog, catalog_entries(category).size());
         for (const InstalledApp& app : apps) {
             SCOPED_TRACE("id: " + app.id);
             const DesktopEntry* expected = program_entry(entries, entry_rule(category, app.id));

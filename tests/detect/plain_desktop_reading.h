@@ -31,6 +31,23 @@ inline ParsedDesktopFile parse_plainly(std::string_view text) {
         if (key == "MimeType") out.mime_types = value;
         if (key == "TryExec") out.try_exec = value;
         if (key == "Hidden") out.hidden = value == "true" || value == "1";
+        if (key == "Icon") out.icon = value;
+        if (key == "Name" && !out.plain_name) out.plain_name = value;
+        if (key == "Name[en]" && !out.name_en) out.name_en = value;
+        if (key == "Name[en_US]" && !out.name_en_us) out.name_en_us = value;
+        if (key == "Name[pt]" && !out.name_pt) out.name_pt = value;
+        if (key == "Name[pt_BR]" && !out.name_pt_br) out.name_pt_br = value;
+        if (key == "Terminal") out.terminal = value == "true" || value == "1";
+        if (key == "Categories") {
+            out.terminal_emulator = false;
+            std::string_view rest = value;
+            for (;;) {
+                const std::size_t semicolon = rest.find(';');
+                if (rest.substr(0, semicolon) == "TerminalEmulator") out.terminal_emulator = true;
+                if (semicolon == std::string_view::npos) break;
+                rest.remove_prefix(semicolon + 1);
+            }
+        }
     }
     return out;
 }

@@ -33,13 +33,17 @@ TEST(ListFilter, FoldingLowerCasesFullyAndDropsAccents) {
 }
 
 TEST(ListFilter, TypedTextIsFoundInTheNameTheIdOrTheDesktopId) {
+    const auto row = [](const char* id, const char* label, const char* name,
+                        const char* desktop_id) {
+        return OptionRow{.id = id, .label = label, .name = name, .desktop_id = desktop_id};
+    };
     const std::vector<OptionRow> options = {
-        {"", "xdg (system default: Chromium)", "xdg (system default: Chromium)", ""},
-        {"alacritty", "Алакритти (alacritty)", "Алакритти", "Alacritty.desktop"},
-        {"gedit", "Éditeur de texte (gedit) — in use", "Éditeur de texte",
-         "org.gnome.gedit.desktop"},
-        {"eog", "Eye of GNOME (eog)", "Eye of GNOME", "org.gnome.eog.desktop"},
-        {"imv", "imv — Vorlen default", "imv", "imv.desktop"},
+        row("", "xdg (system default: Chromium)", "xdg (system default: Chromium)", ""),
+        row("alacritty", "Алакритти (alacritty)", "Алакритти", "Alacritty.desktop"),
+        row("gedit", "Éditeur de texte (gedit) — in use", "Éditeur de texte",
+            "org.gnome.gedit.desktop"),
+        row("eog", "Eye of GNOME (eog)", "Eye of GNOME", "org.gnome.eog.desktop"),
+        row("imv", "imv — Vorlen default", "imv", "imv.desktop"),
     };
     struct Case {
         const char* typed;

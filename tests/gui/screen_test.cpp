@@ -13,7 +13,9 @@
 #include "apply/standins.h"
 #include "catalog/category.h"
 #include "gui/fonts.h"
+#include "gui/icon_textures.h"
 #include "gui/list_filter.h"
+#include "gui/option_icon.h"
 #include "gui/option_list.h"
 #include "gui/selector_app.h"
 #include "paths/paths.h"
@@ -75,7 +77,7 @@ class ScreenTest : public ::testing::Test {
 
     void frame() {
         ImGui::NewFrame();
-        selector_frame(app());
+        selector_frame(app(), icons_);
         ImGui::Render();
     }
 
@@ -181,6 +183,7 @@ class ScreenTest : public ::testing::Test {
     }
 
     StandIns standins_;
+    const IconTextures* icons_ = nullptr;
     ImGuiContext* context_ = nullptr;
     std::optional<SelectorApp> app_;
     static inline ImFontAtlas* atlas_ = nullptr;
@@ -651,8 +654,10 @@ TEST_F(ScreenTest, ALongListIsAsTallAsTheWindowAndShowsTheEntriesBeforeTheCurren
     std::vector<OptionRow> rows;
     for (int n = 0; n < 60; ++n) {
         const std::string id = "viewer" + std::to_string(n);
-        rows.push_back(
-            {id, "Viewer " + std::to_string(n) + " (" + id + ")", "Viewer", id + ".desktop"});
+        rows.push_back(OptionRow{.id = id,
+                                 .label = "Viewer " + std::to_string(n) + " (" + id + ")",
+                                 .name = "Viewer",
+                                 .desktop_id = id + ".desktop"});
     }
     app().options[idx(Category::image_viewer)] = rows;
     app().pending[idx(Category::image_viewer)] = "viewer50";
@@ -816,6 +821,140 @@ TEST_F(ScreenTest, ALabelTooLongEndsInAnEllipsisAndShowsWholeOnHover) {
     }
     ASSERT_NE(tooltip, nullptr);
     EXPECT_GE(tooltip->DrawList->VtxBuffer.Size, int(label.size() - 30) * 4);
+}
+
+}  // namespace
+}  // namespace vorlen
+
+namespace vorlen {
+namespace {
+
+// ---- icons ----------------------------------------------------------------------------------
+
+struct Drawn {
+    std::vector<ImVec2> glyphs;  // corners of the text's glyphs, in drawing order
+    std::vector<ImRect> images;  // the quads drawn with the icon texture
+    ImRect placeholders{ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f)};  // around all of them
+    int placeholder_vertices = 0;
+};
+
+const ImTextureID kFakeTexture = reinterpret_cast<ImTextureID>(std::uintptr_t{42});
+
+Drawn drawn_in(const ImGuiWindow* window, const Palette& palette) {
+    Drawn drawn;
+    const ImU32 placeholder = option_icon_placeholder_colour(palette);
+    const ImDrawList* list = window->DrawList;
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+        if (cmd.UserCallback != nullptr) continue;
+        ImRect bounds(ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f));
+        for (unsigned int i = 0; i < cmd.ElemCount; ++i) {
+            const ImDrawVert& v =
+                list->VtxBuffer[int(cmd.VtxOffset + list->IdxBuffer[int(cmd.IdxOffset + i)])];
+            if (cmd.TextureId == kFakeTexture) {
+                bounds.Add(v.pos);
+            } else if (v.col == placeholder) {
+                drawn.placeholders.Add(v.pos);
+                ++drawn.placeholder_vertices;
+            } else if (v.uv.x != white.x || v.uv.y != white.y) {
+                drawn.glyphs.push_back(v.pos);
+            }
+        }
+        if (cmd.TextureId == kFakeTexture && cmd.ElemCount > 0) drawn.images.push_back(bounds);
+    }
+    return drawn;
+}
+
+TEST_F(ScreenTest, IconsStandBeforeTheNamesAndArrivingOnesMoveNothing) {
+    app().options[idx(Category::terminal)] = {
+        {.id = "foo", .label = "Foo (foo)", .icon = "foo-icon"},
+        {.id = "bar", .label = "Bar (bar)"},
+        {.id = "baz", .label = "Baz (baz)", .icon = "not-arrived"}};
+    app().pending[idx(Category::terminal)] = "foo";
+    EXPECT_EQ(app().selected_icon(Category::terminal), "foo-icon");
+
+    IconTextures none;
+    IconTextures arrived;
+    arrived.textures["foo-icon"] = {42, 13 * 13 * 4};
+    const auto face_and_list = [&](const IconTextures* icons) {
+        icons_ = icons;
+        frames();
+        const Palette palette = app().theme.palette;
+        const Drawn face = drawn_in(grid()->InnerWindow, palette);
+        click(picker(Category::terminal));
+        const Drawn list = drawn_in(open_list(), palette);
+        click(picker(Category::terminal));  // closes it again
+        return std::pair{face, list};
+    };
+    const auto [face_before, list_before] = face_and_list(&none);
+    const auto [face_after, list_after] = face_and_list(&arrived);
+
+    // The arrived icon is drawn once in the face and once in the list, a square of the text's
+    // height at the left of the name.
+    EXPECT_TRUE(face_before.images.empty());
+    EXPECT_TRUE(list_before.images.empty());
+    ASSERT_EQ(face_after.images.size(), 1u);
+    ASSERT_EQ(list_after.images.size(), 1u);
+    for (const ImRect& image : {face_after.images[0], list_after.images[0]}) {
+        EXPECT_FLOAT_EQ(image.GetWidth(), kOptionIconSize);
+        EXPECT_FLOAT_EQ(image.GetHeight(), kOptionIconSize);
+        // On whole pixels (the test draws one pixel a point).
+        EXPECT_EQ(image.Min.x, std::round(image.Min.x));
+        EXPECT_EQ(image.Min.y, std::round(image.Min.y));
+    }
+    EXPECT_LT(face_after.images[0].Max.x, grid()->Columns[1].MinX + 30.0f);
+    // Every glyph stays where it was: the placeholder took the icon's room.
+    ASSERT_FALSE(face_before.glyphs.empty());
+    ASSERT_EQ(face_before.glyphs.size(), face_after.glyphs.size());
+    for (std::size_t i = 0; i < face_before.glyphs.size(); ++i) {
+        EXPECT_EQ(face_before.glyphs[i].x, face_after.glyphs[i].x);
+        EXPECT_EQ(face_before.glyphs[i].y, face_after.glyphs[i].y);
+    }
+    ASSERT_EQ(list_before.glyphs.size(), list_after.glyphs.size());
+    for (std::size_t i = 0; i < list_before.glyphs.size(); ++i) {
+        EXPECT_EQ(list_before.glyphs[i].x, list_after.glyphs[i].x);
+        EXPECT_EQ(list_before.glyphs[i].y, list_after.glyphs[i].y);
+    }
+    // No glyph of the entry's name overlaps its icon or the gap after it.
+    const ImRect icon = list_after.images[0];
+    for (const ImVec2& glyph : list_after.glyphs) {
+        if (glyph.y <= icon.Min.y || glyph.y >= icon.Max.y) continue;
+        EXPECT_FALSE(glyph.x > icon.Min.x && glyph.x < icon.Max.x + kOptionIconGap - 1.0f)
+            << glyph.x;
+    }
+    // The placeholders: one in each of the eleven faces, the first (the terminal's) where its
+    // icon goes, ten once that icon arrived; one in the list for each entry without an arrived
+    // icon (three, then two), each the icon's square (less the half point of its smoothed edge).
+    const ImRect face_icon = face_after.images[0];
+    ASSERT_GT(face_after.placeholder_vertices, 0);
+    EXPECT_EQ(face_before.placeholder_vertices * 10, face_after.placeholder_vertices * 11);
+    EXPECT_NEAR(face_before.placeholders.Min.x, face_icon.Min.x, 0.51f);
+    EXPECT_NEAR(face_before.placeholders.Min.y, face_icon.Min.y, 0.51f);
+    ASSERT_GT(list_after.placeholder_vertices, 0);
+    EXPECT_EQ(list_before.placeholder_vertices * 2, list_after.placeholder_vertices * 3);
+    EXPECT_NEAR(list_before.placeholders.GetWidth(), kOptionIconSize, 1.01f);
+    EXPECT_NEAR(list_before.placeholders.Min.x, icon.Min.x, 0.51f);
+    EXPECT_GT(list_before.placeholders.GetHeight(), 2.5f * kOptionIconSize);
+    icons_ = nullptr;
+}
+
+TEST_F(ScreenTest, ThePickerFaceShowsTheIconOfTheRowItShows) {
+    app().options[idx(Category::terminal)] = {
+        {.id = "foo", .label = "Foo (foo)", .icon = "foo-icon"},
+        {.id = "bar", .label = "Bar (bar)"}};
+    struct Case {
+        const char* pending;
+        const char* icon;
+    };
+    for (const Case& c :
+         {Case{"foo", "foo-icon"}, Case{"bar", ""}, Case{"gone", ""}, Case{"", ""}}) {
+        SCOPED_TRACE(c.pending);
+        app().pending[idx(Category::terminal)] = c.pending;
+        EXPECT_EQ(app().selected_icon(Category::terminal), c.icon);
+    }
+    // The browser's system-default row has no icon.
+    app().pending[idx(Category::browser)] = "";
+    EXPECT_EQ(app().selected_icon(Category::browser), "");
 }
 
 }  // namespace

@@ -948,6 +948,26 @@ TEST_F(StartingPickTest, WithNothingSavedAPickerStartsAtTheProgramTheDesktopOpen
     EXPECT_EQ(app.selected_text(Category::image_viewer), "Eye of GNOME (eog) — em uso");
 }
 
+// A program beyond the catalogue that the desktop opens is the picker's start too, and Apply
+// leaves its lines as they are.
+TEST_F(StartingPickTest, AnInstalledProgramBeyondTheCatalogueInUseIsWhereThePickerStarts) {
+    add_program("gthumb");
+    tmp_.write("system/share/applications/" + std::string(testing::shipped::gthumb.file),
+               testing::shipped::gthumb.text);
+    const std::string before = "[Default Applications]\nimage/png=org.gnome.gThumb.desktop;\n";
+    tmp_.write("home/.config/mimeapps.list", before);
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.pending[idx(Category::image_viewer)], "gthumb");
+    EXPECT_EQ(app.selected_text(Category::image_viewer), "gThumb (gthumb) — in use");
+    EXPECT_EQ(app.opens_instead[idx(Category::image_viewer)], "");
+    app.pending[idx(Category::pdf_viewer)] = "evince";
+    app.apply_choices();
+    const std::string after = read_file(mimeapps_path()).value_or("");
+    EXPECT_TRUE(after.starts_with(before)) << after;
+    EXPECT_EQ(after.find("gThumb", before.size()), std::string::npos) << after;
+    EXPECT_NE(after.find("application/pdf=org.gnome.Evince.desktop;\n"), std::string::npos);
+}
+
 TEST_F(StartingPickTest, TheBuiltInDefaultInUseCarriesBothMarks) {
     write_user_mimeapps("image/png=imv.desktop;\n");
     const SelectorApp app = make_app();
@@ -1097,6 +1117,49 @@ TEST_F(StartingPickTest, ApplyLeavesTheCategoriesThatStartAtTheProgramInUse) {
               std::string::npos);
     EXPECT_EQ(app.selected_text(Category::image_viewer), "imv (imv) — default — in use");
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"browser\": \"chromium\"\n}\n");
+}
+
+// Each option carries the Icon of its program's entry; rows without an entry have none.
+TEST_F(SelectorAppTest, OptionsCarryTheIconOfTheirEntry) {
+    add_program("foot");
+    add_program("alacritty");
+    add_program("firefox");
+    tmp_.write("system/share/applications/foot.desktop",
+               "[Desktop Entry]\nType=Application\nName=Foot\nExec=foot\nIcon=foot\n");
+    tmp_.write("system/share/applications/alacritty.desktop",
+               "[Desktop Entry]\nType=Application\nName=Alacritty\nExec=alacritty\n"
+               "Icon=/opt/alacritty/alacritty.png\n");
+    tmp_.write("system/share/applications/firefox.desktop",
+               "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox %u\n"
+               "Icon=firefox-esr\n");
+    SelectorApp app = make_app();
+    // Each row's id and icon.
+    const auto icons = [&](Category category) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const OptionRow& row : app.options[idx(category)])
+            pairs.emplace_back(row.id, row.icon);
+        return pairs;
+    };
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(
+        icons(Category::terminal),
+        (Pairs{{"alacritty", "/opt/alacritty/alacritty.png"}, {"foot", "foot"}, {"kitty", ""}}));
+    EXPECT_EQ(icons(Category::browser), (Pairs{{"", ""}, {"firefox", "firefox-esr"}}));
+    // The face shows the icon of the row it shows: none for the built-in default that is not
+    // installed, the program's once it is picked.
+    EXPECT_EQ(app.selected_icon(Category::terminal), "");
+    app.pending[idx(Category::terminal)] = "foot";
+    EXPECT_EQ(app.selected_icon(Category::terminal), "foot");
+    EXPECT_EQ(app.selected_icon(Category::browser), "");
+    // The catalogue's programs that are not installed have no entry, so no icon.
+    app.show_all = true;
+    app.rebuild();
+    for (const OptionRow& row : app.options[idx(Category::terminal)]) {
+        SCOPED_TRACE(row.label);
+        if (row.id != "foot" && row.id != "alacritty") {
+            EXPECT_EQ(row.icon, "");
+        }
+    }
 }
 
 }  // namespace

@@ -1093,3 +1093,174 @@ TEST_F(WindowLookTest, PointerMotionInsideOneWidgetPutsNoNewFrameOnScreen) {
 
 }  // namespace
 }  // namespace vorlen
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace vorlen {
+namespace {
+
+// ---- 7. icons -------------------------------------------------------------------------------
+
+// A square of one colour as a PNG, written with SDL2_image.
+void write_solid_png(const std::string& path, int side, Uint8 r, Uint8 g, Uint8 b) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, r, g, b, 255));
+    ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(surface);
+}
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+class WindowIconTest : public WindowLookTest {
+  protected:
+    // Four terminals as their packages install them: Kitty's icon a PNG in hicolor's 48x48
+    // folder, Foot's a scalable SVG, Alacritty's an absolute path, WezTerm's a name no theme
+    // has. Red, blue, green: colours no part of the screen has.
+    void write_terminals_with_icons() {
+        tmp_.write("system-data/icons/hicolor/index.theme",
+                   "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps,scalable/apps\n\n"
+                   "[48x48/apps]\nSize=48\nContext=Applications\nType=Threshold\n\n"
+                   "[scalable/apps]\nMinSize=1\nSize=128\nMaxSize=256\nContext=Applications\n"
+                   "Type=Scalable\n");
+        write_solid_png(tmp_.file("system-data/icons/hicolor/48x48/apps/kitty.png"), 48, 255, 0, 0);
+        tmp_.write("system-data/icons/hicolor/scalable/apps/foot.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\">"
+                   "<rect width=\"128\" height=\"128\" fill=\"#0000ff\"/></svg>\n");
+        write_solid_png(tmp_.file("opt/alacritty/alacritty-logo.png"), 64, 0, 255, 0);
+        const std::pair<const char*, std::string> terminals[] = {
+            {"Kitty", "kitty"},
+            {"Foot", "foot"},
+            {"Alacritty", tmp_.file("opt/alacritty/alacritty-logo.png")},
+            {"WezTerm", "org.wezfurlong.wezterm"},
+        };
+        for (const auto& [name, icon] : terminals) {
+            std::string id = name;
+            std::transform(id.begin(), id.end(), id.begin(),
+                           [](char c) { return char(std::tolower(c)); });
+            tmp_.write_executable("bin/" + id, "#!/bin/sh\nexit 0\n");
+            tmp_.write("system-data/applications/" + id + ".desktop",
+                       std::string("[Desktop Entry]\nType=Application\nName=") + name +
+                           "\nExec=" + id + "\nIcon=" + icon + "\n");
+        }
+    }
+
+    // Where the pixels of about this colour are, within a part of the image.
+    std::optional<Box> box_of(const std::string& image, const std::string& colour,
+                              const Box& within) {
+        const ToolResult result =
+            tool({"convert", image, "-crop",
+                  std::to_string(within.w) + "x" + std::to_string(within.h) + "+" +
+                      std::to_string(within.x) + "+" + std::to_string(within.y),
+                  "+repage", "-fuzz", "12%", "-fill", "black", "+opaque", colour, "-fill", "white",
+                  "-opaque", colour, "-trim", "-format", "%w %h %X %Y %[fx:mean]", "info:"});
+        int w = 0, h = 0, x = 0, y = 0;
+        double mean = 0;
+        if (std::sscanf(result.out.c_str(), "%d %d %d %d %lf", &w, &h, &x, &y, &mean) != 5 ||
+            mean == 0.0) {
+            return std::nullopt;
+        }
+        return Box{within.x + x, within.y + y, w, h};
+    }
+};
+
+TEST_F(WindowIconTest, IconsOfRealShapedEntriesShowAtScaleOneAndTwo) {
+    write_terminals_with_icons();
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::vector<std::string> env = app_env();
+        if (scale == 2) env.push_back("GDK_SCALE=2");
+        start_show(env);
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const auto [x, y, w, h] = geometry(window);
+        ASSERT_EQ(w, 680 * scale);
+        const int side = 13 * scale;
+        // The face of the terminal's picker shows Kitty, the built-in default, with its icon
+        // once it has arrived.
+        const Box face{200 * scale, 72 * scale, 200 * scale, 28 * scale};
+        std::optional<Box> kitty;
+        std::string shot;
+        for (int attempt = 0; attempt < 20 && !kitty; ++attempt) {
+            shot = screenshot(window, "selector-icons-face-" + std::to_string(scale) + "x.png");
+            kitty = box_of(shot, "#FF0000", face);
+        }
+        ASSERT_TRUE(kitty.has_value());
+        EXPECT_EQ(kitty->w, side);
+        EXPECT_EQ(kitty->h, side);
+
+        // The open list: Alacritty, Foot, Kitty, WezTerm, each with its icon in a column, the
+        // missing one as a quiet square of the same size.
+        click(window, kTerminalPickerX * scale, kTerminalPickerY * scale);
+        tool({"xdotool", "mousemove", "--window", std::to_string(window),
+              std::to_string(600 * scale), std::to_string(600 * scale)});
+        const std::string list =
+            screenshot(window, "selector-icons-list-" + std::to_string(scale) + "x.png");
+        const Box below{200 * scale, 98 * scale, 300 * scale, 120 * scale};
+        const auto alacritty = box_of(list, "#00FF00", below);
+        const auto foot = box_of(list, "#0000FF", below);
+        const auto kitty_entry = box_of(list, "#FF0000", below);
+        ASSERT_TRUE(alacritty && foot && kitty_entry);
+        // The face's icon and the entries' icons stand in one column.
+        for (const Box& icon : {*kitty, *alacritty, *foot, *kitty_entry}) {
+            EXPECT_EQ(icon.w, side);
+            EXPECT_EQ(icon.h, side);
+            EXPECT_EQ(icon.x, alacritty->x);
+        }
+        EXPECT_LT(alacritty->y, foot->y);
+        EXPECT_LT(foot->y, kitty_entry->y);
+        const int pitch = foot->y - alacritty->y;
+        EXPECT_NEAR(kitty_entry->y - foot->y, pitch, 1);
+        // WezTerm's row: its placeholder, neither the fill beside it nor a colour of its own.
+        const int px = alacritty->x + side / 2;
+        const int py = kitty_entry->y + pitch + side / 2;
+        const std::string placeholder = pixel(list, px, py);
+        const std::string beside = pixel(list, alacritty->x + side + 2 * scale, py);
+        ASSERT_EQ(placeholder.size(), 7u);
+        EXPECT_NE(placeholder, beside);
+        int low = 255, high = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int c = std::stoi(placeholder.substr(1 + 2 * i, 2), nullptr, 16);
+            low = std::min(low, c);
+            high = std::max(high, c);
+        }
+        EXPECT_LT(high - low, 48) << placeholder;
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
+// Once every icon has arrived the window draws nothing more while nothing happens.
+TEST_F(WindowIconTest, ArrivedIconsLeaveTheWindowIdle) {
+    write_terminals_with_icons();
+    std::vector<std::string> env = app_env();
+    env.push_back("LD_PRELOAD=" + std::string(VORLEN_FRAME_LOG));
+    env.push_back("BENCH_FRAME_LOG=" + tmp_.file("frames.log"));
+    env.push_back("VORLEN_ICON_BYTES_FILE=" + tmp_.file("icon-bytes"));
+    start_show(env);
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    // The three icons that exist, 13 x 13 pixels of four bytes each.
+    std::optional<std::string> bytes;
+    for (int i = 0; i < 100 && bytes != std::optional<std::string>("2028\n"); ++i) {
+        std::this_thread::sleep_for(100ms);
+        bytes = read_file(tmp_.file("icon-bytes"));
+    }
+    EXPECT_EQ(bytes, std::optional<std::string>("2028\n"));
+    std::this_thread::sleep_for(1s);
+    const int settled = frames_logged();
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(frames_logged(), settled);
+    EXPECT_EQ(close_window(window), 0);
+}
+
+}  // namespace
+}  // namespace vorlen

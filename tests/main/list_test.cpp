@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "detect/debian_entries.h"
 #include "main/cli_fixture.h"
 
 namespace vorlen::testing {
@@ -164,6 +165,153 @@ TEST_F(ListCommand, ASavedProgramOutsideTheCatalogueIsARowOfItsOwn) {
         result = run({"list", "video_player"});
         EXPECT_EQ(result.out, "[video_player (" + current + ")]\n  (" + none + ")\n");
     }
+}
+
+// Debian's gThumb, Atril, KWrite, Haruna and XTerm and a flatpak Brave, none of them a catalogue
+// program as installed, in the system's applications folder.
+class ListBeyondCatalog : public ListCommand {
+  protected:
+    ListBeyondCatalog() {
+        add_program("atril");  // Atril's TryExec
+        for (const ShippedEntry* entry :
+             {&shipped::gthumb, &shipped::gthumb_import, &shipped::atril, &shipped::kwrite,
+              &shipped::haruna, &shipped::xterm, &shipped::brave_flatpak}) {
+            temp_.write("system/share/applications/" + std::string(entry->file), entry->text);
+        }
+    }
+};
+
+TEST_F(ListBeyondCatalog, OffersEveryInstalledProgramOfTheCategoryInTheLanguage) {
+    save_defaults(R"({"terminal": "xterm", "browser": "brave", "image_viewer": "gthumb"})");
+    const std::string english =
+        "[terminal (current)]\n"
+        " * xterm                XTerm (debian-xterm.desktop)\n"
+        "\n"
+        "[file_manager (current)]\n"
+        "  (none detected)\n"
+        "[text_editor (current)]\n"
+        "   kwrite               KWrite (org.kde.kwrite.desktop)\n"
+        "\n"
+        "[terminal_editor (current)]\n"
+        "  (none detected)\n"
+        "[browser (current)]\n"
+        " * brave                Brave Web Browser (com.brave.Browser.desktop)\n"
+        "\n"
+        "[image_viewer (current)]\n"
+        "   brave                Brave Web Browser (com.brave.Browser.desktop)\n"
+        " * gthumb               gThumb (org.gnome.gThumb.desktop)\n"
+        "\n"
+        "[pdf_viewer (current)]\n"
+        "   atril                Atril Document Viewer (atril.desktop)\n"
+        "   brave                Brave Web Browser (com.brave.Browser.desktop)\n"
+        "\n"
+        "[video_player (current)]\n"
+        "   haruna               Haruna Media Player (org.kde.haruna.desktop)\n"
+        "\n"
+        "[audio_player (current)]\n"
+        "   haruna               Haruna Media Player (org.kde.haruna.desktop)\n"
+        "\n"
+        "[archive (current)]\n"
+        "  (none detected)\n"
+        "[launcher (current)]\n"
+        "  (none detected)\n";
+    // Name[pt_BR] where the entry has it; Haruna has Name[pt] alone.
+    const std::string portuguese =
+        "[terminal (atual)]\n"
+        " * xterm                XTerm (debian-xterm.desktop)\n"
+        "\n"
+        "[file_manager (atual)]\n"
+        "  (nenhum detectado)\n"
+        "[text_editor (atual)]\n"
+        "   kwrite               KWrite (org.kde.kwrite.desktop)\n"
+        "\n"
+        "[terminal_editor (atual)]\n"
+        "  (nenhum detectado)\n"
+        "[browser (atual)]\n"
+        " * brave                Brave Web Browser (com.brave.Browser.desktop)\n"
+        "\n"
+        "[image_viewer (atual)]\n"
+        "   brave                Brave Web Browser (com.brave.Browser.desktop)\n"
+        " * gthumb               gThumb (org.gnome.gThumb.desktop)\n"
+        "\n"
+        "[pdf_viewer (atual)]\n"
+        "   atril                Visualizador de Documentos Atril (atril.desktop)\n"
+        "   brave                Brave Web Browser (com.brave.Browser.desktop)\n"
+        "\n"
+        "[video_player (atual)]\n"
+        "   haruna               Leitor Multim\u00E9dia Haruna (org.kde.haruna.desktop)\n"
+        "\n"
+        "[audio_player (atual)]\n"
+        "   haruna               Leitor Multim\u00E9dia Haruna (org.kde.haruna.desktop)\n"
+        "\n"
+        "[archive (atual)]\n"
+        "  (nenhum detectado)\n"
+        "[launcher (atual)]\n"
+        "  (nenhum detectado)\n";
+    for (TestLang lang : {TestLang::english, TestLang::portuguese}) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const CliOutput result = run({"list"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, lang == TestLang::english ? english : portuguese);
+        EXPECT_EQ(result.err, "");
+
+        const CliOutput ids = run({"list", "--ids"});
+        EXPECT_EQ(ids.status, 0);
+        EXPECT_EQ(ids.out,
+                  "terminal\txterm\ntext_editor\tkwrite\nbrowser\tbrave\nimage_viewer\tbrave\n"
+                  "image_viewer\tgthumb\npdf_viewer\tatril\npdf_viewer\tbrave\n"
+                  "video_player\tharuna\naudio_player\tharuna\n");
+        EXPECT_EQ(run({"list", "--ids", "pdf_viewer"}).out, "atril\nbrave\n");
+    }
+}
+
+TEST_F(ListBeyondCatalog, TheyFollowTheCatalogueSortedByIdAndASavedOneIsNotRepeated) {
+    add_program("feh");
+    add_program("imv");
+    add_desktop_entry("zz-viewer.desktop", "Aardvark Viewer", "zz-viewer %f");
+    temp_.write("home/.local/share/applications/aa-viewer.desktop",
+                "[Desktop Entry]\nType=Application\nName=Zebra Viewer\nExec=/opt/aa/aa-viewer %U\n"
+                "MimeType=image/png;\n");
+    temp_.write("home/.local/share/applications/mm-viewer.desktop",
+                "[Desktop Entry]\nType=Application\nName=Middle Viewer\nExec=mm-viewer %U\n"
+                "MimeType=image/png;\n");
+    // The saved program is an option already: it is marked, and not listed a second time.
+    save_defaults(R"({"image_viewer": "mm-viewer"})");
+    use_lang(TestLang::english);
+    // The catalogue's programs by name, byte for byte; then the others by id, whatever their
+    // names; an entry that does not declare PNG is no option.
+    EXPECT_EQ(run({"list", "image_viewer"}).out,
+              "[image_viewer (current)]\n"
+              "   imv                  Imv (imv.desktop)\n"
+              "   feh                  feh (feh.desktop)\n"
+              "   aa-viewer            Zebra Viewer (aa-viewer.desktop)\n"
+              "   brave                Brave Web Browser (com.brave.Browser.desktop)\n"
+              "   gthumb               gThumb (org.gnome.gThumb.desktop)\n"
+              " * mm-viewer            Middle Viewer (mm-viewer.desktop)\n"
+              "\n");
+}
+
+TEST_F(ListCommand, CatalogueProgramsShowTheNameOfTheLanguageSortedByIt) {
+    temp_.write("system/share/applications/org.xfce.mousepad.desktop",
+                "[Desktop Entry]\nType=Application\nName=Mousepad\n"
+                "Name[pt_BR]=Editor de texto Mousepad\nName[en_US]=Mousepad (US)\n"
+                "Exec=mousepad %U\nMimeType=text/plain;\n");
+    temp_.write("system/share/applications/geany.desktop",
+                "[Desktop Entry]\nType=Application\nName=Geany\nName[pt]=Geany PT\n"
+                "Exec=geany %F\nMimeType=text/plain;\n");
+    use_lang(TestLang::english);
+    EXPECT_EQ(run({"list", "text_editor"}).out,
+              "[text_editor (current)]\n"
+              "   geany                Geany (geany.desktop)\n"
+              " * mousepad             Mousepad (US) (org.xfce.mousepad.desktop)\n"
+              "\n");
+    use_lang(TestLang::portuguese);
+    EXPECT_EQ(run({"list", "text_editor"}).out,
+              "[text_editor (atual)]\n"
+              " * mousepad             Editor de texto Mousepad (org.xfce.mousepad.desktop)\n"
+              "   geany                Geany PT (geany.desktop)\n"
+              "\n");
 }
 
 TEST_F(ListCommand, UnknownCategoryPrintsNothingOnStandardOutput) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "detect/debian_entries.h"
 #include "main/cli_fixture.h"
 #include "paths/file_io.h"
 
@@ -236,6 +237,136 @@ TEST_F(SetCommand, NotInstalledListsTheInstalledOptions) {
               "vorlen-default-apps: 'zathura' não está instalado na categoria 'pdf_viewer'\n"
               "Opções instaladas:\n")
         << "programs of other categories are not options of this one";
+}
+
+// Debian's gThumb, Atril, Haruna and XTerm and a flatpak Brave, none of them a catalogue program
+// as installed.
+class SetBeyondCatalog : public SetCommand {
+  protected:
+    SetBeyondCatalog() {
+        add_program("atril");  // Atril's TryExec
+        for (const ShippedEntry* entry :
+             {&shipped::gthumb, &shipped::gthumb_import, &shipped::atril, &shipped::haruna,
+              &shipped::xterm, &shipped::brave_flatpak}) {
+            temp_.write("system/share/applications/" + std::string(entry->file), entry->text);
+        }
+    }
+};
+
+TEST_F(SetBeyondCatalog, AnOptionIsSavedAndAppliedLikeACatalogueProgram) {
+    use_lang(TestLang::english);
+    const CliOutput result = run({"set", "image_viewer", "gthumb"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "image_viewer=gthumb\n"
+              "  registered .desktop: org.gnome.gThumb.desktop\n"
+              "  updated mimeapps: " +
+                  mimeapps_path() +
+                  "\n"
+                  "\n"
+                  "  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(saved(), "{\n  \"version\": 1,\n  \"image_viewer\": \"gthumb\"\n}\n");
+    const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(mimeapps.find("\nimage/png=org.gnome.gThumb.desktop;\n"), std::string::npos)
+        << mimeapps;
+    EXPECT_NE(mimeapps.find("\nimage/jpeg=org.gnome.gThumb.desktop;\n"), std::string::npos)
+        << mimeapps;
+    EXPECT_EQ(mimeapps.find("gThumb.Import"), std::string::npos) << mimeapps;
+
+    // The flatpak's own desktop id goes to xdg-settings and mimeapps.list.
+    const CliOutput brave = run({"set", "browser", "Brave"});
+    EXPECT_EQ(brave.status, 0);
+    EXPECT_EQ(brave.out,
+              "browser=brave\n"
+              "  registered .desktop: com.brave.Browser.desktop\n"
+              "  updated mimeapps: " +
+                  mimeapps_path() +
+                  "\n"
+                  "  xdg-settings: default-web-browser set\n"
+                  "\n"
+                  "  Vorlen: hyprctl reload requested\n");
+    EXPECT_EQ(brave.err, "");
+    EXPECT_NE(command_log().find("xdg-settings [set] [default-web-browser] "
+                                 "[com.brave.Browser.desktop]\n"),
+              std::string::npos)
+        << command_log();
+    EXPECT_EQ(run({"get", "browser"}).out, "brave\n");
+}
+
+TEST_F(SetBeyondCatalog, TheTypedTextNamesAnOptionByIdDesktopIdOrShownName) {
+    struct Case {
+        TestLang lang;
+        std::string category;
+        std::string typed;
+        std::string id;
+    };
+    const std::vector<Case> cases = {
+        {TestLang::english, "image_viewer", "GThumb", "gthumb"},
+        {TestLang::english, "image_viewer", "org.gnome.gThumb.desktop", "gthumb"},
+        {TestLang::english, "image_viewer", "org.gnome.gthumb", "gthumb"},
+        {TestLang::english, "pdf_viewer", " atril document viewer ", "atril"},
+        {TestLang::portuguese, "pdf_viewer", "Visualizador de Documentos Atril", "atril"},
+        {TestLang::portuguese, "video_player", "leitor multim\u00E9dia haruna", "haruna"},
+        {TestLang::english, "audio_player", "Haruna Media Player", "haruna"},
+        // The catalogue's Brave, brave-browser, is not installed: its name finds the flatpak.
+        {TestLang::english, "browser", "brave", "brave"},
+        {TestLang::english, "browser", "com.brave.Browser", "brave"},
+        {TestLang::english, "browser", "brave web browser", "brave"},
+        {TestLang::english, "terminal", "XTerm", "xterm"},
+        {TestLang::english, "terminal", "debian-xterm.desktop", "xterm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category + " [" + c.typed + "]");
+        use_lang(c.lang);
+        const CliOutput result = run({"set", c.category, c.typed});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.category + "=" + c.id);
+        EXPECT_EQ(run({"get", c.category}).out, c.id + "\n");
+    }
+}
+
+TEST_F(SetBeyondCatalog, AnInstalledCatalogueProgramStillComesFirst) {
+    use_lang(TestLang::english);
+    // Only the catalogue's id names the catalogue's Brave while it is not installed.
+    CliOutput result = run({"set", "browser", "brave-browser"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "vorlen-default-apps: 'brave-browser' is not installed in category 'browser'\n"
+              "Installed options:\n"
+              "  brave (Brave Web Browser)\n");
+
+    add_program("brave-browser");
+    add_desktop_entry("brave-browser.desktop", "Brave", "brave-browser %U");
+    result = run({"set", "browser", "Brave"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "browser=brave-browser");
+    EXPECT_EQ(run({"get", "browser"}).out, "brave-browser\n");
+    // The flatpak is still reached by what names it alone.
+    result = run({"set", "browser", "com.brave.Browser.desktop"});
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "browser=brave");
+}
+
+TEST_F(SetBeyondCatalog, NotInstalledListsTheOptionsBeyondTheCatalogueToo) {
+    for (TestLang lang : kBothLangs) {
+        SCOPED_TRACE(lang_name(lang));
+        use_lang(lang);
+        const CliOutput result = run({"set", "pdf_viewer", "evince"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  lang == TestLang::portuguese
+                      ? "vorlen-default-apps: 'evince' não está instalado na categoria "
+                        "'pdf_viewer'\n"
+                        "Opções instaladas:\n"
+                        "  atril (Visualizador de Documentos Atril)\n"
+                        "  brave (Brave Web Browser)\n"
+                      : "vorlen-default-apps: 'evince' is not installed in category "
+                        "'pdf_viewer'\n"
+                        "Installed options:\n"
+                        "  atril (Atril Document Viewer)\n"
+                        "  brave (Brave Web Browser)\n");
+    }
 }
 
 TEST_F(SetCommand, ProgramTextThatIsNotUtf8IsNeverSaved) {
