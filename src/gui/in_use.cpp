@@ -21,10 +21,10 @@ std::string_view file_name(std::string_view path) {
 InUse program_in_use(Category category, std::span<const InstalledApp> installed,
                      std::span<const DesktopEntry> entries, const DefaultsChain& chain) {
     InUse in_use;
-    // The categories with MIME associations only: the file manager and the terminal editor
-    // have a main type for their options, but the desktop's folder or text program is not
-    // theirs to start at.
-    if (!has_mime_types(category)) return in_use;
+    // The categories whose choice the desktop reads from mimeapps.list: the seven with MIME
+    // associations and the file manager, which opens folders. The terminal editor's main type
+    // only finds its options: the program that opens text is the text editor's.
+    if (!has_mime_types(category) && category != Category::file_manager) return in_use;
     const std::string_view type = main_type(category);
     std::optional<EffectiveDefault> opened = chain.lookup(type);
     if (!opened) return in_use;

@@ -1,7 +1,7 @@
 #pragma once
 // What the desktop opens now, as the window shows it: for each of the seven categories with
-// MIME associations, the program behind its main type (mime_types.h) and the option of the
-// category whose entry that is.
+// MIME associations and for the file manager (folders), the program behind its main type
+// (mime_types.h) and the option of the category whose entry that is.
 // A picker with no saved choice starts there; a picker whose choice the desktop does not follow
 // says what opens instead.
 

@@ -948,6 +948,28 @@ TEST_F(StartingPickTest, WithNothingSavedAPickerStartsAtTheProgramTheDesktopOpen
     EXPECT_EQ(app.selected_text(Category::image_viewer), "Eye of GNOME (eog) — em uso");
 }
 
+// Folders are the file manager's type: the program that opens them is where its picker starts,
+// and Apply leaves that line alone.
+TEST_F(StartingPickTest, TheFileManagerStartsAtTheProgramThatOpensFolders) {
+    add_program("nautilus");
+    add_program("thunar");
+    tmp_.write("home/.local/share/applications/org.gnome.Nautilus.desktop",
+               "[Desktop Entry]\nType=Application\nName=Files\nExec=nautilus --new-window %U\n"
+               "MimeType=inode/directory;application/x-gnome-saved-search;\n");
+    const std::string before = "[Default Applications]\ninode/directory=org.gnome.Nautilus.desktop;\n";
+    tmp_.write("home/.config/mimeapps.list", before);
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.pending[idx(Category::file_manager)], "nautilus");
+    EXPECT_EQ(app.selected_text(Category::file_manager), "Files (nautilus) — in use");
+    EXPECT_EQ(app.applied[idx(Category::file_manager)], "nautilus");
+
+    app.pending[idx(Category::browser)] = "chromium";
+    app.apply_choices();
+    const std::string after = read_file(mimeapps_path()).value_or("");
+    EXPECT_TRUE(after.starts_with(before)) << after;
+    EXPECT_EQ(after.find("inode/directory", before.size()), std::string::npos) << after;
+}
+
 // A program beyond the catalogue that the desktop opens is the picker's start too, and Apply
 // leaves its lines as they are.
 TEST_F(StartingPickTest, AnInstalledProgramBeyondTheCatalogueInUseIsWhereThePickerStarts) {
