@@ -7,7 +7,9 @@
 # Start-up is the time from the start of the process to its first frame on screen (the first
 # return of SDL_GL_SwapWindow, logged by a preloaded shim), the median of several runs after
 # one warm-up run each. Peak
-# memory is VmHWM once the window has settled. Idle: frames drawn and CPU time used during
+# memory is VmHWM once the window has settled, the median of the same runs; the largest is
+# printed beside it, since Mesa's software renderer now and then takes about 5 MiB more in one
+# run of the selector (the build before icons did so too). Idle: frames drawn and CPU time used during
 # 10 seconds without input. Pointer motion: the CPU time the selector uses, as a share of one
 # core, while the pointer sweeps over its window without a pause for 5 seconds (about 100
 # motion events a second, through XTest), and the frames it puts on screen meanwhile.
@@ -82,7 +84,7 @@ wait_first_frame() {
 }
 stop() { kill -TERM "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""; }
 
-declare -A times peak first_ms hwm idle_frames idle_cpu icon_bytes
+declare -A times peaks first_ms hwm hwm_max idle_frames idle_cpu icon_bytes
 commands_minimal=("$work/minimal")
 commands_show=("$build/vorlen-default-apps" show)
 run_once() {
@@ -96,7 +98,7 @@ run_once() {
     local h b
     h=$(hwm_kib "$app_pid")
     b=$(cat "$work/$name.icon-bytes" 2>/dev/null || echo 0)
-    (( h > ${peak[$name]:-0} )) && peak[$name]=$h
+    peaks[$name]="${peaks[$name]:-} $h"
     (( b > ${icon_bytes[$name]:-0} )) && icon_bytes[$name]=$b
     stop
 }
@@ -134,12 +136,15 @@ motion() {
 # One unmeasured run each warms the file and shader caches, as on a desktop in use; then the
 # two programs take turns, so a busy moment of the machine falls on both alike.
 run_once minimal; run_once show
-times=(); peak=(); icon_bytes=()
+times=(); peaks=(); icon_bytes=()
 for _ in $(seq "$runs"); do run_once minimal; run_once show; done
 for name in minimal show; do
     # shellcheck disable=SC2086
     first_ms[$name]=$(printf '%s\n' ${times[$name]} | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-    hwm[$name]=${peak[$name]}
+    # shellcheck disable=SC2086
+    hwm[$name]=$(printf '%s\n' ${peaks[$name]} | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+    # shellcheck disable=SC2086
+    hwm_max[$name]=$(printf '%s\n' ${peaks[$name]} | sort -n | tail -n1)
     idle "$name"
 done
 motion
@@ -161,6 +166,9 @@ mem_ratio=$(echo "(${hwm[show]} - $icon_kib) / ${hwm[minimal]}" | bc -l)
 verdict() { if [ "$(echo "$1 <= $2" | bc -l)" = 1 ]; then echo ok; else echo OVER; fi; }
 printf '\nstart-up ratio %.2f (target <= 1.5: %s), memory ratio %.2f (target <= 1.3: %s)\n' \
     "$time_ratio" "$(verdict "$time_ratio" 1.5)" "$mem_ratio" "$(verdict "$mem_ratio" 1.3)"
+printf 'largest peak RSS of the runs: %.1f MiB minimal, %.1f MiB show (ratio %.2f)\n' \
+    "$(echo "${hwm_max[minimal]} / 1024" | bc -l)" "$(echo "${hwm_max[show]} / 1024" | bc -l)" \
+    "$(echo "(${hwm_max[show]} - $icon_kib) / ${hwm_max[minimal]}" | bc -l)"
 printf 'icons: %s KiB of textures (%s bytes), left out of the memory ratio\n' "$icon_kib" \
     "${icon_bytes[show]:-0}"
 printf 'idle: %s frames and %s ms CPU for show (target: 0 and 0)\n' "${idle_frames[show]}" \
