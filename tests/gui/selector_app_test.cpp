@@ -883,6 +883,41 @@ TEST_F(SelectorAppTest, PortugueseLabelsAndMessages) {
     EXPECT_FALSE(app.status_is_error);
 }
 
+// ---- programs beyond the catalogue -------------------------------------------------------------
+
+// Debian's Atril, Haruna and XTerm and a flatpak Brave in the system's folder: the model offers
+// them named in the user's language, and Apply writes them as it writes catalogue programs.
+TEST_F(SelectorAppTest, OffersProgramsBeyondTheCatalogueInTheLanguageAndAppliesThem) {
+    env_.set("LANG", "pt_BR.UTF-8");
+    add_program("atril");
+    for (const testing::ShippedEntry* entry :
+         {&testing::shipped::atril, &testing::shipped::haruna, &testing::shipped::xterm,
+          &testing::shipped::brave_flatpak}) {
+        tmp_.write("system/share/applications/" + std::string(entry->file), entry->text);
+    }
+    SelectorApp app = make_app();
+    EXPECT_EQ(app.options[idx(Category::pdf_viewer)],
+              (std::vector<OptionRow>{{"atril", "Visualizador de Documentos Atril (atril)"},
+                                      {"brave", "Brave Web Browser (brave)"},
+                                      {"zathura", "zathura \u2014 padr\u00E3o Vorlen"}}));
+    EXPECT_EQ(app.options[idx(Category::video_player)],
+              (std::vector<OptionRow>{{"haruna", "Leitor Multim\u00E9dia Haruna (haruna)"},
+                                      {"mpv", "mpv \u2014 padr\u00E3o Vorlen"}}));
+    EXPECT_EQ(app.options[idx(Category::terminal)],
+              (std::vector<OptionRow>{{"xterm", "XTerm (xterm)"},
+                                      {"kitty", "kitty \u2014 padr\u00E3o Vorlen"}}));
+
+    app.pending[idx(Category::pdf_viewer)] = "atril";
+    app.pending[idx(Category::browser)] = "brave";
+    app.apply_choices();
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    const std::string written = read_file(mimeapps_path()).value_or("");
+    EXPECT_NE(written.find("\napplication/pdf=atril.desktop;\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nx-scheme-handler/https=com.brave.Browser.desktop;\n"),
+              std::string::npos)
+        << written;
+}
+
 // ---- what the desktop opens now ------------------------------------------------------------
 
 // Programs with their own names, as their packages install them.

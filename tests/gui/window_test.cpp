@@ -367,6 +367,16 @@ class WindowTest : public ::testing::Test {
 
     std::string stderr_of_show() const { return read_file(tmp_.file("show.err")).value_or(""); }
 
+    // defaults.json once Apply has written it (Apply runs after the click's frame), or none
+    // after ten seconds.
+    std::optional<std::string> saved_defaults() const {
+        const std::string defaults = tmp_.file("config/vorlen/defaults.json");
+        for (int i = 0; i < 200 && !std::filesystem::exists(defaults); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        return read_file(defaults);
+    }
+
     TempDir tmp_;
     pid_t app_ = -1;
     static inline std::string display_;
@@ -447,11 +457,7 @@ TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
         click(window, kTerminalPickerX, kTerminalPickerY + 10 + 8 + 17 * 2 + 6);
         if (apply) {
             click(window, kApplyX, kButtonsY);
-            const std::string defaults = tmp_.file("config/vorlen/defaults.json");
-            for (int i = 0; i < 100 && !std::filesystem::exists(defaults); ++i) {
-                std::this_thread::sleep_for(50ms);
-            }
-            const auto saved = read_file(defaults);
+            const auto saved = saved_defaults();
             ASSERT_TRUE(saved.has_value());
             EXPECT_NE(saved->find("\"terminal\": \"alacritty\""), std::string::npos) << *saved;
             // The status row now reads "1 category updated ✓": kept for a look at the glyphs.
@@ -881,10 +887,7 @@ TEST_F(WindowLookTest, TypingIntoAnOpenListFiltersItAndEnterPicksTheFirstMatch) 
     keys(window, {"Return"});
     click(window, kApplyX, kButtonsY);
     const std::string defaults = tmp_.file("config/vorlen/defaults.json");
-    for (int i = 0; i < 100 && !std::filesystem::exists(defaults); ++i) {
-        std::this_thread::sleep_for(50ms);
-    }
-    const auto saved = read_file(defaults);
+    const auto saved = saved_defaults();
     ASSERT_TRUE(saved.has_value());
     EXPECT_NE(saved->find("\"terminal\": \"foot\""), std::string::npos) << *saved;
     EXPECT_EQ(close_window(window), 0);
