@@ -255,7 +255,10 @@ bool pick_unapplied(const SelectorApp& app, std::size_t index) {
     const auto normal = [&](const std::string& id) {
         return id.empty() ? std::string(builtin) : id;
     };
-    return normal(app.pending[index]) != normal(app.applied[index]);
+    // A choice that Apply could not save, or saved but could not carry to the desktop, still
+    // waits for it.
+    return normal(app.pending[index]) != normal(app.applied[index]) || app.unsaved[index] ||
+           app.not_applied[index];
 }
 
 void move_focus(int step) { focus.step += step > 0 ? 1 : -1; }
@@ -302,6 +305,8 @@ void draw_status_row(SelectorApp& app, const Palette& palette) {
     const float button_y = row_y + (layout.row_height - kButtonHeight) * 0.5f;
 
     ImGui::SetCursorPosY(button_y);
+    // While an Apply runs, the buttons take no input; the message says what it is doing.
+    ImGui::BeginDisabled(app.applying);
     if (styled_button(localized(kRescan), "rescan", secondary_look(palette), palette,
                       kRescanFocus)) {
         app.rebuild();
@@ -324,7 +329,14 @@ void draw_status_row(SelectorApp& app, const Palette& palette) {
         primary.outline_width = 2.0f;
     }
     ImGui::SetCursorPos(ImVec2(origin_x + layout.apply_x, button_y));
-    if (styled_button(apply, "apply", primary, palette, kApplyFocus)) app.apply_choices();
+    if (styled_button(apply, "apply", primary, palette, kApplyFocus)) {
+        if (app.apply_elsewhere) {
+            app.apply_requested = true;
+        } else {
+            app.apply_choices();
+        }
+    }
+    ImGui::EndDisabled();
 
     // After the button, so the frame of an Apply click already shows its message. A message too
     // long for the room left of Apply wraps onto as many lines as it needs; the panel grows.
@@ -342,8 +354,13 @@ void draw_status_row(SelectorApp& app, const Palette& palette) {
                                : layout.message_left;
         const ImVec2 at(window.x + origin_x + left,
                         window.y + row_y - scroll_y + (layout.row_height - size.y) * 0.5f);
-        const Color colour = readable_text(app.status_is_error ? palette.danger : palette.accent,
-                                           panel, {palette.fg});
+        // A message about picks the user has changed since is muted: it no longer describes
+        // the window.
+        const Color colour =
+            app.status_outdated()
+                ? readable_text(palette.muted, panel, {palette.fg})
+                : readable_text(app.status_is_error ? palette.danger : palette.accent, panel,
+                                {palette.fg});
         ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at,
                                             packed(colour), text, text_end, room);
         ImGui::PopFont();
@@ -475,7 +492,9 @@ void draw_category_grid(SelectorApp& app, const Palette& palette, const IconText
                 ImGui::TableNextColumn();
                 ImGui::SetCursorPosY(ImGui::GetCursorPosY() +
                                      (kCategoryLineHeight - ImGui::GetFrameHeight()) * 0.5f);
+                ImGui::BeginDisabled(app.applying);
                 draw_picker(app, category, palette, item_spacing, icons);
+                ImGui::EndDisabled();
             }
             ImGui::EndTable();
         }

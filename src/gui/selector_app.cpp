@@ -35,6 +35,7 @@ constexpr TextPair kLeftAloneOne{"não instalado, mantido como estava",
 constexpr TextPair kKeptDesktop{"mantidos os programas atuais do desktop",
                                 "kept the desktop's current programs"};
 constexpr TextPair kSynced{"Associações de arquivo sincronizadas.", "File associations synced."};
+constexpr TextPair kApplying{"Aplicando…", "Applying…"};
 
 // An em dash with a blank on each side, and a middle dot likewise.
 constexpr std::string_view kDash = " \u2014 ";
@@ -47,10 +48,46 @@ std::string join(std::initializer_list<std::string_view> pieces) {
     return text;
 }
 
-// "a, b, c"
-std::string join_keys(std::span<const std::string_view> keys) {
+// The shown labels of the categories, "Text Editor, Image Viewer", in the current language.
+std::string join_labels(std::span<const Category> categories) {
     std::string text;
-    for (std::string_view key : keys) text += join({text.empty() ? "" : ", ", key});
+    for (Category category : categories) {
+        text += join({text.empty() ? "" : ", ", category_label(category, current_lang())});
+    }
+    return text;
+}
+
+// "{labels}: {message}" once per distinct message, in the order the first category of each
+// came, joined with the middle dot: one failure shared by several categories is said once.
+std::string failures_text(const std::vector<std::pair<Category, std::string>>& failures) {
+    std::vector<std::pair<std::string, std::vector<Category>>> grouped;
+    for (const auto& [category, message] : failures) {
+        auto same = std::find_if(grouped.begin(), grouped.end(),
+                                 [&](const auto& group) { return group.first == message; });
+        if (same == grouped.end()) {
+            grouped.push_back({message, {category}});
+        } else if (std::find(same->second.begin(), same->second.end(), category) ==
+                   same->second.end()) {
+            same->second.push_back(category);
+        }
+    }
+    std::string text;
+    for (const auto& [message, categories] : grouped) {
+        if (!text.empty()) text += kErrorSeparator;
+        text += join({join_labels(categories), ": ", message});
+    }
+    return text;
+}
+
+// One outcome alone is said as it is; several are one sentence each, in the order given.
+std::string outcomes_text(const std::vector<std::string>& outcomes) {
+    if (outcomes.size() == 1) return outcomes.front();
+    std::string text;
+    for (const std::string& outcome : outcomes) {
+        if (!text.empty()) text += ' ';
+        text += outcome;
+        if (!outcome.ends_with('.')) text += '.';
+    }
     return text;
 }
 
@@ -202,7 +239,7 @@ std::string SelectorApp::selected_icon(Category category) const {
     return {};
 }
 
-void SelectorApp::apply_choices() {
+void SelectorApp::apply_choices(const ApplyProgress& progress) {
     // Record what changed in the saved state. A pick of the built-in default is stored as no
     // choice, so a later change of the built-in default reaches the user.
     std::vector<Category> changed;
@@ -228,8 +265,7 @@ void SelectorApp::apply_choices() {
     // as they are in the file, and a `set` running meanwhile waits instead of being undone.
     FileLock desktop_files;
     if (const FileUpdate locked = lock_mimeapps(desktop_files); locked.failed != FileStep::none) {
-        status_text = file_failure_text(locked.failed, own_mimeapps_path(), locked.error);
-        status_is_error = true;
+        set_status(file_failure_text(locked.failed, own_mimeapps_path(), locked.error), true);
         return;
     }
 
@@ -247,8 +283,7 @@ void SelectorApp::apply_choices() {
         }
     });
     if (result.failed != FileStep::none) {
-        status_text = file_failure_text(result.failed, result.path, result.error);
-        status_is_error = true;
+        set_status(file_failure_text(result.failed, result.path, result.error), true);
         return;
     }
     saved = result.state;
@@ -265,15 +300,24 @@ void SelectorApp::apply_choices() {
         applied[i] = std::move(effective);
     }
 
-    std::vector<std::string> errors;
+    // Failures per category, named by the category's shown label in the status. A category
+    // that failed keeps its pick marked as not applied.
+    not_applied = {};
+    std::vector<std::pair<Category, std::string>> errors;
+    const auto failed = [&](Category category, std::string message) {
+        not_applied[category_index(category)] = true;
+        errors.emplace_back(category, std::move(message));
+    };
+    const auto stopped = [&] { return progress.stop && progress.stop(); };
     for (Category category : kAllCategories) {
         const std::optional<std::string> desktop_id =
             desktop_id_to_reset(category, reset_from[category_index(category)], entries);
         if (!desktop_id) continue;
+        if (stopped()) return;
+        if (progress.category_started) progress.category_started(category);
         const MimeResetResult reset = reset_mime_defaults(category, *desktop_id);
         if (reset.error) {
-            errors.push_back(join({category_key(category), ": ",
-                                   file_failure_text(reset.failed_step, reset.path, reset.error)}));
+            failed(category, file_failure_text(reset.failed_step, reset.path, reset.error));
         }
     }
 
@@ -281,8 +325,8 @@ void SelectorApp::apply_choices() {
     // choice is not what the desktop opens, or when the desktop has no default for it at all:
     // any other category keeps the associations the desktop has, and runs nothing.
     std::vector<std::string> warnings;
-    std::vector<std::string_view> left_alone;
-    std::vector<std::string_view> kept;
+    std::vector<Category> left_alone;
+    std::vector<Category> kept;
     std::vector<std::pair<Category, std::string>> written;
     std::size_t updated = 0;
     bool something_applied = false;
@@ -302,15 +346,18 @@ void SelectorApp::apply_choices() {
                                     choice == in_use[i].option_id;
         const ApplyDecision decision = decide_apply(
             category, choice, is_changed, saved_choice.has_value(), context, started_in_use);
-        if (decision == ApplyDecision::not_installed) left_alone.push_back(category_key(category));
-        if (decision == ApplyDecision::kept_desktop) kept.push_back(category_key(category));
+        if (decision == ApplyDecision::not_installed) left_alone.push_back(category);
+        if (decision == ApplyDecision::kept_desktop) kept.push_back(category);
         if (decision != ApplyDecision::write) {
             if (is_changed) ++updated;
             continue;
         }
+        // Closing the window waits for the category under way, not for those after it.
+        if (stopped()) return;
+        if (progress.category_started) progress.category_started(category);
         const ApplyResult result = apply_default(category, choice, entries, options);
         if (const auto* message = std::get_if<std::string>(&result)) {
-            errors.push_back(join({category_key(category), ": ", *message}));
+            failed(category, *message);
             continue;
         }
         const ApplyReport& report = std::get<ApplyReport>(result);
@@ -318,16 +365,13 @@ void SelectorApp::apply_choices() {
         if (is_changed || !report.up_to_date) ++updated;
         // A file that could not be read or written: the user must not be told all went well.
         if (report.mimeapps_error_path) {
-            errors.push_back(join({category_key(category), ": ",
-                                   file_failure_text(report.mimeapps_failed_step,
-                                                     *report.mimeapps_error_path,
-                                                     report.mimeapps_error)}));
+            failed(category, file_failure_text(report.mimeapps_failed_step,
+                                               *report.mimeapps_error_path, report.mimeapps_error));
         }
         if (report.terminals_list_error_path) {
-            errors.push_back(join({category_key(category), ": ",
-                                   file_failure_text(report.terminals_list_failed_step,
-                                                     *report.terminals_list_error_path,
-                                                     report.terminals_list_error)}));
+            failed(category, file_failure_text(report.terminals_list_failed_step,
+                                               *report.terminals_list_error_path,
+                                               report.terminals_list_error));
         }
         if (std::string text = browser_failure_text(report.browser_run); !text.empty()) {
             warnings.push_back(std::move(text));
@@ -356,10 +400,11 @@ void SelectorApp::apply_choices() {
     // The pickers' marks and lines follow what the desktop opens after the writes.
     read_desktop(*this, false);
 
+    // The outcome that matters comes first: the failures, else what was updated; then what was
+    // left alone and the warnings.
     std::vector<std::string> parts;
     if (!errors.empty()) {
-        parts = std::move(errors);
-        status_is_error = true;
+        parts.push_back(failures_text(errors));
     } else {
         if (updated > 0) {
             const TextPair& counted = updated == 1 ? kCategoryUpdated : kCategoriesUpdated;
@@ -368,20 +413,44 @@ void SelectorApp::apply_choices() {
         } else {
             parts.emplace_back(localized(kSynced));
         }
-        status_is_error = false;
     }
     if (!left_alone.empty()) {
         const TextPair& alone = left_alone.size() == 1 ? kLeftAloneOne : kLeftAlone;
-        parts.push_back(join({join_keys(left_alone), ": ", localized(alone)}));
+        parts.push_back(join({join_labels(left_alone), ": ", localized(alone)}));
     }
-    if (!kept.empty()) parts.push_back(join({join_keys(kept), ": ", localized(kKeptDesktop)}));
+    if (!kept.empty()) parts.push_back(join({join_labels(kept), ": ", localized(kKeptDesktop)}));
     for (std::string& warning : warnings) parts.push_back(std::move(warning));
+    set_status(outcomes_text(parts), !errors.empty());
+}
 
-    status_text.clear();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) status_text += kErrorSeparator;
-        status_text += parts[i];
-    }
+void SelectorApp::take_applied(SelectorApp&& done) {
+    status_text = std::move(done.status_text);
+    status_is_error = done.status_is_error;
+    status_picks = std::move(done.status_picks);
+    saved = std::move(done.saved);
+    applied = std::move(done.applied);
+    pending = std::move(done.pending);
+    options = std::move(done.options);
+    in_use = std::move(done.in_use);
+    opens_instead = std::move(done.opens_instead);
+    unsaved = done.unsaved;
+    not_applied = done.not_applied;
+}
+
+bool SelectorApp::status_outdated() const {
+    return !status_text.empty() && status_picks && *status_picks != pending;
+}
+
+void SelectorApp::set_status(std::string text, bool is_error) {
+    status_text = std::move(text);
+    status_is_error = is_error;
+    status_picks = pending;
+}
+
+std::string applying_text(std::optional<Category> category) {
+    std::string text(localized(kApplying));
+    if (category) text += join({" ", category_label(*category, current_lang())});
+    return text;
 }
 
 }  // namespace vorlen

@@ -4,7 +4,7 @@
 //   - process settings held for the window's life (locale, environment)
 //   - Window: the SDL window, its GL context and ImGui, torn down in reverse order; the
 //     programs' icons, asked of their thread after each frame and made textures as they arrive
-//   - run_selector: checks, creation, the frame loop
+//   - run_selector: checks, creation, the frame loop, Apply on its own thread
 
 #include "gui/window.h"
 
@@ -26,6 +26,7 @@
 #include <memory>
 #include <string_view>
 
+#include "gui/apply_runner.h"
 #include "gui/display_scale.h"
 #include "gui/fonts.h"
 #include "gui/icon_loader.h"
@@ -316,6 +317,11 @@ class Window {
         icon_loader_->request(std::move(wanted));
     }
 
+    // Takes the window off the screen at once; the process may still have work to end.
+    void hide() {
+        if (window_ != nullptr) SDL_HideWindow(window_);
+    }
+
     // Passes one event to ImGui; false when it asks the window to close.
     bool handle(const SDL_Event& event) {
         if (is_icon_event(event)) {
@@ -447,6 +453,14 @@ bool ends_batch(const SDL_Event& event) {
     }
 }
 
+// Tells the tests what the status row says: the whole message, written again when it changes.
+void report_status(const SelectorApp& app, std::string& reported) {
+    const char* report = std::getenv("VORLEN_STATUS_FILE");
+    if (report == nullptr || app.status_text == reported) return;
+    reported = app.status_text;
+    (void)replace_file(report, reported + "\n");
+}
+
 std::optional<std::string> run_window() {
     // SDL 2.26 has no hint for the application id; both the X11 WM_CLASS and the Wayland app id
     // follow these variables, which must be set before SDL starts.
@@ -460,6 +474,28 @@ std::optional<std::string> run_window() {
     SelectorApp app = SelectorApp::create();
     const Uint64 interval = window.frame_interval_ms();
 
+    // Apply runs on its own thread, which wakes the loop with this event when a category starts
+    // and when it ends. It is declared after the window, so it ends first: a closed window waits
+    // there for the category under way.
+    const Uint32 apply_event = SDL_RegisterEvents(1);
+    ApplyRunner apply_runner([apply_event] {
+        if (apply_event == Uint32(-1)) return;
+        SDL_Event event{};
+        event.type = apply_event;
+        SDL_PushEvent(&event);
+    });
+    app.apply_elsewhere = apply_event != Uint32(-1);
+    std::string reported_status;
+    // Shows what the Apply thread has done since the last frame.
+    const auto follow_apply = [&] {
+        if (std::optional<SelectorApp> done = apply_runner.take_finished()) {
+            app.take_applied(std::move(*done));
+            app.applying = false;
+        } else if (app.applying) {
+            app.set_status(applying_text(apply_runner.current()), false);
+        }
+    };
+
     // The loop sleeps in SDL_WaitEvent and never draws on its own: an idle window costs nothing.
     // Every pending event is taken before a frame (up to a press or release, which a frame must
     // see on its own), and frames are at least one display refresh apart: a stream of pointer
@@ -469,6 +505,11 @@ std::optional<std::string> run_window() {
     Uint64 last_frame = 0;
     // Takes one event; true when a frame must see it before the next event is taken.
     const auto take = [&](const SDL_Event& event) {
+        if (apply_event != Uint32(-1) && event.type == apply_event) {
+            follow_apply();
+            frames_left = std::max(frames_left, 1);
+            return false;
+        }
         open = window.handle(event);
         // Arrived icons change nothing but their own pixels: one frame shows them.
         if (window.is_icon_event(event)) {
@@ -500,7 +541,22 @@ std::optional<std::string> run_window() {
         last_frame = SDL_GetTicks64();
         window.draw(app);
         --frames_left;
+        if (app.apply_requested) {
+            app.apply_requested = false;
+            if (apply_runner.start(app)) {
+                app.applying = true;
+                app.set_status(applying_text(std::nullopt), false);
+                frames_left = std::max(frames_left, 1);
+            }
+        }
+        report_status(app, reported_status);
         window.request_icons(app);
+    }
+    // Closed while Apply runs: the window goes at once, the process when the category under
+    // way is written and its programs have ended.
+    if (apply_runner.busy()) {
+        window.hide();
+        apply_runner.finish();
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "apply/standins.h"
@@ -306,10 +307,62 @@ TEST_F(ScreenTest, ApplyRecordsThePickAndReportsIt) {
     ASSERT_TRUE(saved.has_value());
     EXPECT_NE(saved->find("\"terminal\": \"" + chosen + "\""), std::string::npos) << *saved;
     EXPECT_EQ(app().applied[idx(category)], chosen);
-    EXPECT_TRUE(app().status_text.starts_with("1 category updated ✓ · ")) << app().status_text;
+    EXPECT_TRUE(app().status_text.starts_with("1 category updated ✓. ")) << app().status_text;
     EXPECT_FALSE(app().status_is_error);
     EXPECT_TRUE(status_drew(app().theme.palette.accent));
     EXPECT_FALSE(status_drew(app().theme.palette.danger));
+}
+
+// Once the user picks again, the message of the last Apply is about other picks: it is muted.
+TEST_F(ScreenTest, TheLastApplysMessageIsMutedOncePickedAgain) {
+    click(toggle_button());
+    const Category category = Category::terminal;
+    const Palette& palette = app().theme.palette;
+    const Color panel = panel_colour(palette);
+    const Color muted = readable_text(palette.muted, panel, {palette.fg});
+    const Color accent = readable_text(palette.accent, panel, {palette.fg});
+    ASSERT_NE(muted, accent);
+    // The panel draws both colours elsewhere too (Apply's fill): the message's glyphs move from
+    // one count to the other.
+    const auto drawn = [](Color colour) {
+        const ImU32 packed = ImGui::ColorConvertFloat4ToU32(to_imgui(colour));
+        const ImDrawList* list = ImGui::FindWindowByName("status")->DrawList;
+        return std::count_if(list->VtxBuffer.begin(), list->VtxBuffer.end(),
+                             [&](const ImDrawVert& v) { return v.col == packed; });
+    };
+    click(apply_button());
+    frame();
+    ASSERT_FALSE(app().status_text.empty());
+    const long accent_before = drawn(accent);
+    const long muted_before = drawn(muted);
+
+    const std::string message = app().status_text;
+    pick(category, other_row(category));
+    frame();
+    EXPECT_EQ(app().status_text, message) << "the message stays, muted";
+    EXPECT_LT(drawn(accent), accent_before);
+    EXPECT_GT(drawn(muted), muted_before);
+}
+
+// While the window's Apply runs elsewhere, a click on Apply, Rescan or Show all does nothing;
+// with the run handed to the window, a click only asks for it.
+TEST_F(ScreenTest, WhileApplyRunsTheButtonsTakeNoClicksAndApplyCanBeHandedToTheWindow) {
+    app().apply_elsewhere = true;
+    app().applying = true;
+    app().status_text = applying_text(Category::browser);
+    const bool show_all = app().show_all;
+    click(toggle_button());
+    click(apply_button());
+    EXPECT_EQ(app().show_all, show_all);
+    EXPECT_FALSE(app().apply_requested);
+    EXPECT_EQ(app().status_text, "Applying… Browser");
+    click(picker(Category::terminal));
+    EXPECT_TRUE(ImGui::GetCurrentContext()->OpenPopupStack.empty()) << "the pickers stay shut";
+
+    app().applying = false;
+    click(apply_button());
+    EXPECT_TRUE(app().apply_requested);
+    EXPECT_FALSE(std::filesystem::exists(defaults_json_path())) << "the window runs it";
 }
 
 TEST_F(ScreenTest, AFailedApplyShowsItsMessageInTheDangerColour) {

@@ -16,6 +16,7 @@
 #include "apply/mimeapps.h"
 #include "catalog/mime_types.h"
 #include "detect/debian_entries.h"
+#include "gui/screen.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
 #include "test_support.h"
@@ -349,8 +350,8 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
 
     // The image viewer starts at Eye of GNOME, which the desktop opens: nothing to leave alone.
     EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · pdf_viewer, video_player, "
-              "audio_player, archive: not installed, left as they were");
+              "1 category updated ✓. PDF Viewer, Video Player, "
+              "Audio Player, Archive: not installed, left as they were.");
     EXPECT_FALSE(app.status_is_error);
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
     EXPECT_TRUE(mimeapps.starts_with(before)) << mimeapps;
@@ -368,7 +369,8 @@ TEST_F(SelectorAppTest, CategoriesWhoseProgramIsNotInstalledAreLeftAsTheyWere) {
     app.rebuild();
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "3 categorias atualizadas ✓ · archive: não instalado, mantido como estava");
+              "3 categorias atualizadas ✓. Arquivos compactados: não instalado, mantido como "
+              "estava.");
 }
 
 TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheStatus) {
@@ -385,12 +387,12 @@ TEST_F(SelectorAppTest, AFileThatComesFirstAndAFailingXdgSettingsAreNamedInTheSt
 
     // text/html is a text editor's type too, and the desktop opens it in chromium: the text
     // editor is left alone; the five other built-in defaults go in on this fresh desktop.
-    EXPECT_EQ(app.status_text, "6 categories updated ✓ · text_editor: kept the desktop's current "
-                               "programs · xdg-settings could not set the default web "
-                               "browser (exit status 4) · " +
+    EXPECT_EQ(app.status_text, "6 categories updated ✓. Text Editor: kept the desktop's current "
+                               "programs. xdg-settings could not set the default web "
+                               "browser (exit status 4). " +
                                    theirs +
                                    " sets text/html to chromium.desktop; it comes before "
-                                   "mimeapps.list");
+                                   "mimeapps.list.");
     EXPECT_FALSE(app.status_is_error) << "nothing failed that Apply itself does";
     EXPECT_EQ(read_file(theirs), "[Default Applications]\ntext/html=chromium.desktop;\n");
 }
@@ -407,8 +409,8 @@ TEST_F(SelectorAppTest, PickingTheBuiltInDefaultClearsTheSavedChoice) {
 
     // The terminal was picked; the saved feh was not in effect yet and is written.
     EXPECT_EQ(app.status_text,
-              "2 categories updated ✓ · text_editor, pdf_viewer, video_player, audio_player, "
-              "archive: not installed, left as they were");
+              "2 categories updated ✓. Text Editor, PDF Viewer, Video Player, Audio Player, "
+              "Archive: not installed, left as they were.");
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"image_viewer\": \"feh\"\n}\n");
     EXPECT_FALSE(app.saved.terminal.has_value());
@@ -465,8 +467,8 @@ TEST_F(SelectorAppTest, PickingAMissingBuiltInDefaultTakesBackTheSavedChoicesLin
     app.apply_choices();
 
     EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer, video_player, "
-              "audio_player, archive: not installed, left as they were");
+              "1 category updated ✓. Text Editor, Image Viewer, PDF Viewer, Video Player, "
+              "Audio Player, Archive: not installed, left as they were.");
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
     EXPECT_EQ(read_file(mimeapps_path()),
               "[Default Applications]\nimage/x-eog=org.gnome.eog.desktop;\n");
@@ -483,9 +485,9 @@ TEST_F(SelectorAppTest, ThreeChangedCategoriesAreCountedThenASecondApplyIsASync)
     app.apply_choices();
 
     const std::string left_alone =
-        " · text_editor, pdf_viewer, video_player, audio_player, archive: not installed, left as "
-        "they were";
-    EXPECT_EQ(app.status_text, "3 categories updated ✓" + left_alone);
+        " Text Editor, PDF Viewer, Video Player, Audio Player, Archive: not installed, left as "
+        "they were.";
+    EXPECT_EQ(app.status_text, "3 categories updated ✓." + left_alone);
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(),
               "{\n  \"version\": 1,\n  \"terminal\": \"foot\",\n  \"browser\": \"firefox\",\n"
@@ -516,8 +518,8 @@ TEST_F(SelectorAppTest, ChangesOnlyOutsideMimeCategoriesStillReloadTheCompositor
 
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer, video_player, "
-              "audio_player, archive: not installed, left as they were");
+              "1 category updated ✓. Text Editor, Image Viewer, PDF Viewer, Video Player, "
+              "Audio Player, Archive: not installed, left as they were.");
     EXPECT_EQ(count_logged("hyprctl [reload]"), 1u);
     EXPECT_EQ(count_logged("notify-send"), 0u);
 
@@ -550,6 +552,181 @@ TEST_F(SelectorAppTest, SaveFailureIsShownAndNothingIsAppliedUntilItSucceeds) {
     EXPECT_FALSE(app.status_is_error);
     EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
     EXPECT_TRUE(std::filesystem::exists(mimeapps_path()));
+}
+
+// With defaults.json a folder nothing can be saved: every category picked keeps its mark, in
+// either language, until an Apply saves and applies it; the others never had one.
+TEST_F(SelectorAppTest, AFolderInPlaceOfTheDefaultsFileKeepsEveryPickMarked) {
+    install_builtin_defaults();
+    install("feh.desktop", "feh");
+    const std::string defaults = tmp_.file("home/.config/vorlen/defaults.json");
+    const std::string error = os_error_text(std::error_code(EISDIR, std::system_category()));
+    struct Case {
+        const char* lang;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "could not read " + defaults + ": " + error},
+        {"pt_BR.UTF-8", "não foi possível ler " + defaults + ": " + error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        std::filesystem::remove_all(tmp_.file("home/.config"));
+        std::filesystem::create_directories(defaults);
+        env_.set("LANG", c.lang);
+        SelectorApp app = make_app();
+        app.pending[idx(Category::terminal)] = "foot";
+        app.pending[idx(Category::image_viewer)] = "feh";
+        app.apply_choices();
+
+        EXPECT_TRUE(app.status_is_error);
+        EXPECT_EQ(app.status_text, c.expected);
+        EXPECT_FALSE(std::filesystem::exists(mimeapps_path()));
+        EXPECT_TRUE(logged().empty());
+        for (Category category : kAllCategories) {
+            SCOPED_TRACE(category_key(category));
+            const bool picked =
+                category == Category::terminal || category == Category::image_viewer;
+            EXPECT_EQ(pick_unapplied(app, idx(category)), picked);
+        }
+        EXPECT_TRUE(app_has_unapplied_picks(app));
+
+        // A rescan keeps what is still to be saved marked.
+        app.rebuild();
+        EXPECT_EQ(app.pending[idx(Category::image_viewer)], "feh");
+        EXPECT_TRUE(pick_unapplied(app, idx(Category::terminal)));
+        EXPECT_TRUE(pick_unapplied(app, idx(Category::image_viewer)));
+
+        // With the folder gone, Apply saves and applies both: no mark is left.
+        std::filesystem::remove(defaults);
+        app.apply_choices();
+        EXPECT_FALSE(app.status_is_error) << app.status_text;
+        EXPECT_FALSE(app_has_unapplied_picks(app));
+        EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"terminal\": \"foot\",\n"
+                                   "  \"image_viewer\": \"feh\"\n}\n");
+        std::filesystem::remove(log_path());
+    }
+}
+
+// A category whose program has no known desktop id is saved but not applied: it stays marked,
+// while the category applied beside it does not.
+TEST_F(SelectorAppTest, ACategoryThatFailsToApplyStaysMarkedAndTheOthersDoNot) {
+    install_builtin_defaults();
+    install("feh.desktop", "feh");
+    add_program("my-editor");
+    SelectorApp app = make_app();
+    app.apply_choices();
+    ASSERT_FALSE(app.status_is_error) << app.status_text;
+    app.pending[idx(Category::text_editor)] = "my-editor";
+    app.pending[idx(Category::image_viewer)] = "feh";
+    app.apply_choices();
+
+    EXPECT_TRUE(app.status_is_error);
+    EXPECT_EQ(app.status_text,
+              "Text Editor: cannot apply text_editor: no .desktop id known for 'my-editor'");
+    EXPECT_TRUE(pick_unapplied(app, idx(Category::text_editor)));
+    EXPECT_FALSE(pick_unapplied(app, idx(Category::image_viewer)));
+    EXPECT_EQ(defaults_file(), "{\n  \"version\": 1,\n  \"text_editor\": \"my-editor\",\n"
+                               "  \"image_viewer\": \"feh\"\n}\n");
+
+    // Picked back to a program that applies, the mark goes with the next Apply.
+    app.pending[idx(Category::text_editor)] = "mousepad";
+    app.apply_choices();
+    EXPECT_FALSE(app.status_is_error) << app.status_text;
+    EXPECT_FALSE(app_has_unapplied_picks(app));
+}
+
+// A message about picks the user has changed since no longer describes the window.
+TEST_F(SelectorAppTest, TheStatusIsOutdatedOnceThePicksDifferFromThoseItWasSetFor) {
+    install_builtin_defaults();
+    install("feh.desktop", "feh");
+    SelectorApp app = make_app();
+    EXPECT_FALSE(app.status_outdated()) << "no message yet";
+    app.apply_choices();
+    ASSERT_FALSE(app.status_text.empty());
+    EXPECT_FALSE(app.status_outdated());
+
+    app.pending[idx(Category::image_viewer)] = "feh";
+    EXPECT_TRUE(app.status_outdated());
+    app.pending[idx(Category::image_viewer)] = "imv";
+    EXPECT_FALSE(app.status_outdated()) << "picked back to what the message was about";
+
+    app.pending[idx(Category::image_viewer)] = "feh";
+    app.apply_choices();
+    EXPECT_FALSE(app.status_outdated());
+
+    // A message set for no picks in particular is never outdated.
+    app.status_picks.reset();
+    app.pending[idx(Category::image_viewer)] = "imv";
+    EXPECT_FALSE(app.status_outdated());
+}
+
+TEST_F(SelectorAppTest, TheApplyingMessageNamesTheCategoryByItsShownLabel) {
+    EXPECT_EQ(applying_text(std::nullopt), "Applying…");
+    EXPECT_EQ(applying_text(Category::image_viewer), "Applying… Image Viewer");
+    env_.set("LANG", "pt_BR.UTF-8");
+    EXPECT_EQ(applying_text(std::nullopt), "Aplicando…");
+    EXPECT_EQ(applying_text(Category::image_viewer), "Aplicando… Visualizador de imagens");
+}
+
+// Apply says which category it starts, in category order, and stops before the next one when
+// asked: the categories not started are left as they were.
+TEST_F(SelectorAppTest, ApplySaysWhichCategoryItStartsAndStopsBetweenCategoriesWhenAsked) {
+    install_builtin_defaults();
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        std::filesystem::remove_all(tmp_.file("home/.config"));
+        std::filesystem::remove(log_path());
+        SelectorApp app = make_app();
+        std::vector<Category> started;
+        ApplyProgress progress;
+        progress.category_started = [&](Category category) { started.push_back(category); };
+        if (stop) progress.stop = [&] { return !started.empty(); };
+        app.apply_choices(progress);
+
+        if (!stop) {
+            EXPECT_EQ(started, (std::vector<Category>{Category::text_editor, Category::image_viewer,
+                                                      Category::pdf_viewer, Category::video_player,
+                                                      Category::audio_player, Category::archive}));
+            EXPECT_EQ(app.status_text, "6 categories updated ✓");
+            EXPECT_EQ(count_logged("notify-send"), 6u);
+            continue;
+        }
+        EXPECT_EQ(started, std::vector<Category>{Category::text_editor});
+        EXPECT_EQ(count_logged("notify-send"), 1u);
+        const std::string mimeapps = read_file(mimeapps_path()).value_or("");
+        EXPECT_NE(mimeapps.find("text/plain=mousepad.desktop;\n"), std::string::npos) << mimeapps;
+        EXPECT_EQ(mimeapps.find("imv.desktop"), std::string::npos) << mimeapps;
+        EXPECT_EQ(defaults_file(), "{\n  \"version\": 1\n}\n");
+    }
+}
+
+// Apply run on a copy hands back what it decided: the model then reads as after an Apply of
+// its own, and keeps its theme and the window's flags.
+TEST_F(SelectorAppTest, TakingAnApplyRunOnACopyGivesTheSameModelAsApplyingInPlace) {
+    install_builtin_defaults();
+    install("feh.desktop", "feh");
+    SelectorApp app = make_app();
+    app.pending[idx(Category::image_viewer)] = "feh";
+    app.apply_elsewhere = true;
+    app.applying = true;
+    SelectorApp copy = app;
+    copy.apply_choices();
+    const SelectorApp expected = copy;
+    app.take_applied(std::move(copy));
+
+    EXPECT_EQ(app.status_text, "6 categories updated ✓");
+    EXPECT_EQ(app.status_text, expected.status_text);
+    EXPECT_EQ(app.status_is_error, expected.status_is_error);
+    EXPECT_EQ(app.applied, expected.applied);
+    EXPECT_EQ(app.pending, expected.pending);
+    EXPECT_EQ(app.options, expected.options);
+    EXPECT_EQ(app.opens_instead, expected.opens_instead);
+    EXPECT_EQ(app.saved.image_viewer, std::optional<std::string>("feh"));
+    EXPECT_FALSE(app.status_outdated());
+    EXPECT_FALSE(app_has_unapplied_picks(app));
+    EXPECT_TRUE(app.apply_elsewhere);
+    EXPECT_TRUE(app.applying) << "the window clears it";
 }
 
 TEST_F(SelectorAppTest, ApplyKeepsAChoiceThatAnotherWriterSavedWhileTheWindowWasOpen) {
@@ -591,9 +768,9 @@ TEST_F(SelectorAppTest, UnknownSavedIdsInMimeCategoriesAreReportedInCategoryOrde
     app.apply_choices();
 
     EXPECT_EQ(app.status_text,
-              "text_editor: cannot apply text_editor: no .desktop id known for 'my-editor' · "
-              "pdf_viewer: cannot apply pdf_viewer: no .desktop id known for 'weird-pdf' · "
-              "video_player, audio_player, archive: not installed, left as they were");
+              "Text Editor: cannot apply text_editor: no .desktop id known for 'my-editor' · "
+              "PDF Viewer: cannot apply pdf_viewer: no .desktop id known for 'weird-pdf'. "
+              "Video Player, Audio Player, Archive: not installed, left as they were.");
     EXPECT_TRUE(app.status_is_error);
     // The other installed MIME category was still applied.
     const std::string mimeapps = read_file(mimeapps_path()).value_or("");
@@ -602,30 +779,37 @@ TEST_F(SelectorAppTest, UnknownSavedIdsInMimeCategoriesAreReportedInCategoryOrde
     EXPECT_EQ(count_logged("notify-send"), 1u);
 }
 
-TEST_F(SelectorAppTest, AMimeappsWriteFailureIsAnErrorForEachMimeCategory) {
+// The same failure for every MIME category is said once, with the categories' shown labels.
+TEST_F(SelectorAppTest, AMimeappsWriteFailureIsOneErrorNamingEveryMimeCategory) {
     // A folder where mimeapps.list belongs cannot be read, so it is not replaced.
     std::filesystem::create_directories(mimeapps_path());
     install_builtin_defaults();
-    SelectorApp app = make_app();
-    app.apply_choices();
-
-    EXPECT_TRUE(app.status_is_error);
-    std::vector<std::string> pieces;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = app.status_text.find(" · ", start);
-        pieces.push_back(app.status_text.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + std::string_view(" · ").size();
-    }
-    const char* keys[] = {"text_editor",  "image_viewer", "pdf_viewer",
-                          "video_player", "audio_player", "archive"};
-    ASSERT_EQ(pieces.size(), std::size(keys)) << app.status_text;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        SCOPED_TRACE(keys[i]);
-        const std::string prefix =
-            std::string(keys[i]) + ": could not read " + mimeapps_path() + ": ";
-        EXPECT_TRUE(pieces[i].starts_with(prefix)) << pieces[i];
-        EXPECT_GT(pieces[i].size(), prefix.size());
+    const std::string error =
+        os_error_text(std::error_code(EISDIR, std::system_category()));
+    struct Case {
+        const char* lang;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "Text Editor, Image Viewer, PDF Viewer, Video Player, Audio Player, "
+                        "Archive: could not read " + mimeapps_path() + ": " + error},
+        {"pt_BR.UTF-8", "Editor de texto, Visualizador de imagens, Visualizador de PDF, "
+                        "Reprodutor de vídeo, Reprodutor de áudio, Arquivos compactados: não foi "
+                        "possível ler " + mimeapps_path() + ": " + error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        env_.set("LANG", c.lang);
+        SelectorApp app = make_app();
+        app.apply_choices();
+        EXPECT_TRUE(app.status_is_error);
+        EXPECT_EQ(app.status_text, c.expected);
+        // Saved, but not carried to the desktop: each of them stays marked.
+        for (Category category : kMimeCategories) {
+            SCOPED_TRACE(category_key(category));
+            EXPECT_EQ(app.not_applied[idx(category)], category != Category::browser);
+        }
+        EXPECT_FALSE(app.not_applied[idx(Category::terminal)]);
     }
 }
 
@@ -701,7 +885,7 @@ TEST_F(SelectorAppTest, ApplyWritesOnlyWhatTheUserChose) {
     // browser now has text/html, one of the text editor's types.
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "File associations synced. · text_editor: kept the desktop's current programs");
+              "File associations synced. Text Editor: kept the desktop's current programs.");
     EXPECT_EQ(read_file(mimeapps_path()), expected);
     EXPECT_EQ(logged().size(), 3u);
 
@@ -712,7 +896,8 @@ TEST_F(SelectorAppTest, ApplyWritesOnlyWhatTheUserChose) {
     env_.set("LANG", "pt_BR.UTF-8");
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "1 categoria atualizada ✓ · text_editor: mantidos os programas atuais do desktop");
+              "1 categoria atualizada ✓. Editor de texto: mantidos os programas atuais do "
+              "desktop.");
     const std::string after = read_file(mimeapps_path()).value_or("");
     EXPECT_NE(after.find("image/png=feh.desktop;\n"), std::string::npos) << after;
     EXPECT_NE(after.find("application/pdf=org.gnome.Evince.desktop;\n"), std::string::npos);
@@ -759,8 +944,8 @@ TEST_F(SelectorAppTest, ApplyGivesFoldersToAFileManagerWhoseEntryOpensThem) {
     app.pending[idx(Category::file_manager)] = "pcmanfm";
     app.apply_choices();
     EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · text_editor, image_viewer, pdf_viewer, video_player, "
-              "audio_player, archive: not installed, left as they were");
+              "1 category updated ✓. Text Editor, Image Viewer, PDF Viewer, Video Player, "
+              "Audio Player, Archive: not installed, left as they were.");
     EXPECT_FALSE(std::filesystem::exists(mimeapps_path()));
 
     app.pending[idx(Category::file_manager)] = "thunar";
@@ -1154,8 +1339,8 @@ TEST_F(StartingPickTest, ApplyLeavesTheCategoriesThatStartAtTheProgramInUse) {
 
     // The image and PDF viewers are not named: nothing was to be done for them.
     EXPECT_EQ(app.status_text,
-              "1 category updated ✓ · text_editor, video_player, audio_player, archive: not "
-              "installed, left as they were");
+              "1 category updated ✓. Text Editor, Video Player, Audio Player, Archive: not "
+              "installed, left as they were.");
     std::string expected = before;
     for (std::string_view mime : mime_types(Category::browser)) {
         expected += std::string(mime) + "=chromium.desktop;\n";
