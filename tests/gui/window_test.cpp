@@ -1094,6 +1094,155 @@ TEST_F(WindowLookTest, PointerMotionInsideOneWidgetPutsNoNewFrameOnScreen) {
     EXPECT_EQ(close_window(window), 0);
 }
 
+// ---- 8. Apply off the drawing thread --------------------------------------------------------
+
+class WindowApplyTest : public WindowLookTest {
+  protected:
+    // Firefox installed and saved as the browser, so that Apply runs xdg-settings on this fresh
+    // desktop; the xdg-settings there notes its process id, waits until the test lets it go,
+    // then notes its end.
+    void hold_the_browser() {
+        tmp_.write_executable("bin/firefox", "#!/bin/sh\nexit 0\n");
+        tmp_.write("data/applications/firefox.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox %u\n");
+        tmp_.write("config/vorlen/defaults.json", "{\"version\": 1, \"browser\": \"firefox\"}\n");
+        tmp_.write_executable("bin/xdg-settings",
+                              "#!/bin/sh\necho $$ >> '" + tmp_.file("started") + "'\n" +
+                                  "while [ ! -e '" + tmp_.file("release") + "' ]; do " +
+                                  "/bin/sleep 0.05; done\necho $$ >> '" + tmp_.file("ended") +
+                                  "'\n");
+    }
+
+    std::vector<std::string> env_with_logs() const {
+        std::vector<std::string> env = app_env();
+        env.push_back("LD_PRELOAD=" + std::string(VORLEN_FRAME_LOG));
+        env.push_back("BENCH_FRAME_LOG=" + tmp_.file("frames.log"));
+        env.push_back("VORLEN_STATUS_FILE=" + tmp_.file("status.txt"));
+        return env;
+    }
+
+    // Waits, boundedly, until the status row says exactly this; what it says then.
+    std::string wait_for_status(const std::string& text) {
+        std::string now;
+        for (int i = 0; i < 200; ++i) {
+            now = read_file(tmp_.file("status.txt")).value_or("");
+            if (now == text + "\n") break;
+            std::this_thread::sleep_for(50ms);
+        }
+        return now;
+    }
+
+    bool wait_for_file(const std::string& path) {
+        for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::filesystem::exists(path);
+    }
+
+    bool window_visible() {
+        const ToolResult found = tool(
+            {"xdotool", "search", "--onlyvisible", "--classname", "vorlen-default-apps"});
+        return found.status == 0 && !found.out.empty();
+    }
+};
+
+// While xdg-settings runs, the window keeps drawing: it says what it applies, takes a resize
+// and draws it; once Apply has ended it shows the result and draws nothing more while idle.
+TEST_F(WindowApplyTest, TheWindowKeepsDrawingWhileApplyRunsAnOutsideProgram) {
+    hold_the_browser();
+    start_show(env_with_logs());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    const std::string before = screenshot(window, "selector-en-before-apply.png");
+
+    click(window, kApplyX, kButtonsY);
+    ASSERT_TRUE(wait_for_file(tmp_.file("started")));
+    EXPECT_EQ(wait_for_status("Applying… Browser"), "Applying… Browser\n");
+    const std::string applying = screenshot(window, "selector-en-applying.png");
+    // The status row shows the message and the buttons their disabled look.
+    EXPECT_NE(pixel(applying, kApplyX, kButtonsY), pixel(before, kApplyX, kButtonsY));
+
+    // A resize arrives while the program still runs: it is drawn.
+    const int drawn = frames_logged();
+    tool({"xdotool", "windowsize", std::to_string(window), "700", "740"});
+    for (int i = 0; i < 100 && frames_logged() == drawn; ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_GT(frames_logged(), drawn);
+    EXPECT_FALSE(std::filesystem::exists(tmp_.file("ended"))) << "the program was still running";
+
+    tmp_.write("release", "");
+    const std::string applied =
+        "1 category updated ✓. Text Editor, Image Viewer, PDF Viewer, Video Player, Audio "
+        "Player, Archive: not installed, left as they were.";
+    EXPECT_EQ(wait_for_status(applied), applied + "\n");
+    screenshot(window, "selector-en-applied-after-wait.png");
+    // Idle again: no frame while nothing happens.
+    std::this_thread::sleep_for(1s);
+    const int settled = frames_logged();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(frames_logged(), settled);
+    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(read_file(tmp_.file("config/vorlen/defaults.json")),
+              std::optional<std::string>("{\n  \"version\": 1,\n  \"browser\": \"firefox\"\n}\n"));
+}
+
+// Closed while xdg-settings runs: the window goes at once, the process waits for the program,
+// leaves no child behind and its files whole.
+TEST_F(WindowApplyTest, ClosingDuringApplyWaitsForTheProgramUnderWay) {
+    hold_the_browser();
+    start_show(env_with_logs());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    click(window, kApplyX, kButtonsY);
+    ASSERT_TRUE(wait_for_file(tmp_.file("started")));
+
+    ASSERT_TRUE(send_close_request(display_, window));
+    for (int i = 0; i < 100 && window_visible(); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(window_visible());
+    // The program is held, so the process is still waiting for it.
+    EXPECT_TRUE(still_running(app_));
+    EXPECT_FALSE(std::filesystem::exists(tmp_.file("ended")));
+
+    tmp_.write("release", "");
+    EXPECT_EQ(wait_for_exit(), 0);
+    const std::string started = read_file(tmp_.file("started")).value_or("");
+    EXPECT_EQ(read_file(tmp_.file("ended")), std::optional<std::string>(started))
+        << "every program Apply started ended before the process did";
+    ASSERT_FALSE(started.empty());
+    EXPECT_NE(::kill(std::stoi(started), 0), 0);
+    EXPECT_EQ(read_file(tmp_.file("config/vorlen/defaults.json")),
+              std::optional<std::string>("{\n  \"version\": 1,\n  \"browser\": \"firefox\"\n}\n"));
+    const std::string mimeapps = read_file(tmp_.file("config/mimeapps.list")).value_or("");
+    EXPECT_TRUE(mimeapps.starts_with("[Default Applications]\n")) << mimeapps;
+    EXPECT_NE(mimeapps.find("x-scheme-handler/https=firefox.desktop;\n"), std::string::npos)
+        << mimeapps;
+    EXPECT_TRUE(mimeapps.ends_with("\n")) << mimeapps;
+}
+
+// With defaults.json a folder, a pick and Apply: the status says the file could not be read,
+// and the pick keeps its mark beside the category's name.
+TEST_F(WindowApplyTest, AFailedSaveKeepsThePicksMark) {
+    std::filesystem::create_directories(tmp_.file("config/vorlen/defaults.json"));
+    start_show(env_with_logs());
+    const unsigned long window = find_window();
+    ASSERT_NE(window, 0u) << stderr_of_show();
+    click(window, kToggleX, kButtonsY);  // Show all: the catalogue's terminals
+    click(window, kTerminalPickerX, kTerminalPickerY);
+    click(window, kTerminalPickerX, kTerminalPickerY + 10 + 8 + 17 * 2 + 6);  // alacritty
+    click(window, kApplyX, kButtonsY);
+
+    const std::string expected = "could not read " + tmp_.file("config/vorlen/defaults.json") +
+                                 ": Is a directory (os error 21)";
+    EXPECT_EQ(wait_for_status(expected), expected + "\n");
+    const std::string shot = screenshot(window, "selector-en-save-failed.png");
+    // The terminal's row has its mark; the file manager's row below it has none.
+    constexpr Region kTerminalMark{8, 79, 14, 14, "terminal's mark"};
+    constexpr Region kFileManagerMark{8, 107, 14, 14, "file manager's mark"};
+    EXPECT_GT(colours(shot, kTerminalMark).size(), 1u);
+    EXPECT_EQ(colours(shot, kFileManagerMark).size(), 1u);
+    EXPECT_EQ(close_window(window), 0);
+    EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/mimeapps.list")));
+}
+
 }  // namespace
 }  // namespace vorlen
 
