@@ -1,5 +1,6 @@
 #include "gui/apply_runner.h"
 
+#include <exception>
 #include <utility>
 
 namespace vorlen {
@@ -33,7 +34,12 @@ bool ApplyRunner::start(SelectorApp work) {
             return stop_;
         };
         work.apply_elsewhere = false;
-        work.apply_choices(progress);
+        // What Apply throws would end the process from this thread: the window shows it instead.
+        try {
+            work.apply_choices(progress);
+        } catch (const std::exception& error) {
+            work.set_status(error.what(), true);
+        }
         {
             std::lock_guard lock(mutex_);
             finished_ = std::move(work);
