@@ -1113,8 +1113,8 @@ class WindowApplyTest : public WindowLookTest {
                                   "'\n");
     }
 
-    std::vector<std::string> env_with_logs() const {
-        std::vector<std::string> env = app_env();
+    std::vector<std::string> env_with_logs(const std::string& lang = "en_US.UTF-8") const {
+        std::vector<std::string> env = app_env(lang);
         env.push_back("LD_PRELOAD=" + std::string(VORLEN_FRAME_LOG));
         env.push_back("BENCH_FRAME_LOG=" + tmp_.file("frames.log"));
         env.push_back("VORLEN_STATUS_FILE=" + tmp_.file("status.txt"));
@@ -1186,14 +1186,16 @@ TEST_F(WindowApplyTest, TheWindowKeepsDrawingWhileApplyRunsAnOutsideProgram) {
 }
 
 // Closed while xdg-settings runs: the window goes at once, the process waits for the program,
-// leaves no child behind and its files whole.
+// leaves no child behind and its files whole. In Portuguese, for the message meanwhile.
 TEST_F(WindowApplyTest, ClosingDuringApplyWaitsForTheProgramUnderWay) {
     hold_the_browser();
-    start_show(env_with_logs());
+    start_show(env_with_logs("pt_BR.UTF-8"));
     const unsigned long window = find_window();
     ASSERT_NE(window, 0u) << stderr_of_show();
     click(window, kApplyX, kButtonsY);
     ASSERT_TRUE(wait_for_file(tmp_.file("started")));
+    EXPECT_EQ(wait_for_status("Aplicando… Navegador"), "Aplicando… Navegador\n");
+    screenshot(window, "selector-pt-applying.png");
 
     ASSERT_TRUE(send_close_request(display_, window));
     for (int i = 0; i < 100 && window_visible(); ++i) std::this_thread::sleep_for(50ms);
