@@ -1025,9 +1025,10 @@ TEST_F(WindowLookTest, FocusRingShowsOnTheFirstPickerFromTheStartAndTabMovesIt) 
     const unsigned long window = find_window();
     ASSERT_NE(window, 0u) << stderr_of_show();
     // The ring runs 4 pixels outside the picker: the strip just above the first picker holds
-    // it, the strip above the second does not.
-    const Region above_first{300, 74, 200, 3, "above the first picker"};
-    const Region above_second{300, 102, 200, 3, "above the second picker"};
+    // it, the strip above the second does not (each strip lies between the ring below one
+    // picker and the next picker's edge).
+    const Region above_first{300, 69, 200, 5, "above the first picker"};
+    const Region above_second{300, 100, 200, 3, "above the second picker"};
     const std::string start = screenshot(window, "selector-focus-start.png");
     EXPECT_GT(colours(start, above_first).size(), 1u);
     EXPECT_EQ(colours(start, above_second).size(), 1u);
@@ -1043,7 +1044,7 @@ TEST_F(WindowLookTest, FocusRingShowsOnTheFirstPickerFromTheStartAndTabMovesIt) 
     // moving on.
     keys(window, {"ctrl+Tab"});
     const std::string switched = screenshot(window, "selector-focus-ctrl-tab.png");
-    const Region above_third{300, 130, 200, 3, "above the third picker"};
+    const Region above_third{300, 128, 200, 3, "above the third picker"};
     EXPECT_GT(colours(switched, above_third).size(), 1u);
     EXPECT_EQ(colours(switched, above_second).size(), 1u);
     EXPECT_EQ(close_window(window), 0);
@@ -1143,6 +1144,76 @@ TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomThe
                                                         ".png");
         EXPECT_GE(text_contrast(list, Region{240, 103, 150, 13, "selected entry"}),
                   kTextContrast);
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
+// Every boundary a user must see keeps 3:1 against what surrounds it, measured from the pixels:
+// the pickers' edges, the buttons' outlines, the focus ring, the hover fill of a picker and of a
+// list entry (ImGui draws the widget under the keyboard as hovered), the open list's border.
+// The same themes as the text above; an error status begins with its mark.
+TEST_F(WindowLookTest, EveryBoundaryKeepsThreeToOneInTheBuiltInAndAPartialCustomTheme) {
+    struct Case {
+        const char* what;
+        const char* active_theme;
+        const char* custom_css;
+    };
+    const Case cases[] = {
+        {"dark", "", ""},
+        {"light", "vorlen-light-dawn", ""},
+        {"custom", "",
+         "@define-color vorlen_bg #f2f2f2;\n@define-color vorlen_bg_alpha #f2f2f2;\n"
+         "@define-color vorlen_fg #1a1a1a;\n"},
+    };
+    // Three terminals, so the open list has entries besides the selected one.
+    for (const char* program : {"alacritty", "foot", "kitty"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    // The most common colour of a region: what fills it.
+    const auto fill = [&](const std::string& shot, const Region& r) {
+        const auto found = colours(shot, r);
+        return std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) {
+                   return a.first < b.first;
+               })->second;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp_.file("config"));
+        std::filesystem::remove_all(tmp_.file("cache"));
+        if (*c.active_theme != '\0') tmp_.write("config/vorlen/.active-theme", c.active_theme);
+        if (*c.custom_css != '\0') tmp_.write("cache/vorlen-calendar/theme.css", c.custom_css);
+        start_show(app_env());
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "600"});
+        const std::string shot =
+            screenshot(window, std::string("selector-boundaries-") + c.what + ".png");
+        const Color panel = fill(shot, Region{300, 99, 200, 3, "between the first pickers"});
+        // Each strip crosses one edge from the panel: the panel fills most of it, and the edge
+        // is the colour farthest from it.
+        for (const Region& r : {Region{300, 99, 200, 6, "second picker's top edge"},
+                                Region{300, 120, 200, 8, "second picker's bottom edge"},
+                                Region{30, 677, 40, 6, "Rescan's outline"},
+                                Region{130, 677, 40, 6, "Show all's outline"},
+                                Region{600, 677, 40, 6, "Apply's outline"},
+                                Region{300, 68, 200, 6, "focus ring on the first picker"}}) {
+            SCOPED_TRACE(r.what);
+            EXPECT_GE(text_contrast(shot, r), kBoundaryContrast);
+        }
+        // The first picker has the keyboard and shows the hover fill.
+        const Color hovered_face = fill(shot, Region{560, 80, 60, 10, "first picker's face"});
+        EXPECT_GE(contrast_ratio(hovered_face, panel), kBoundaryContrast);
+
+        // Its list, open, with the keyboard on the entry above the selected one.
+        keys(window, {"space", "Up"});
+        const std::string list =
+            screenshot(window, std::string("selector-boundaries-list-") + c.what + ".png");
+        EXPECT_GE(text_contrast(list, Region{226, 100, 12, 30, "list's left border"}),
+                  kBoundaryContrast);
+        const Color list_fill = fill(list, Region{450, 104, 150, 8, "an entry at rest"});
+        const Color hovered_entry =
+            fill(list, Region{450, 122, 150, 8, "the entry under the keyboard"});
+        EXPECT_GE(contrast_ratio(hovered_entry, list_fill), kBoundaryContrast);
         EXPECT_EQ(close_window(window), 0);
     }
 }
