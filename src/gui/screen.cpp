@@ -414,7 +414,8 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
         grid_list, ImVec2(face_min.x + padding.x + face_icon, face_min.y + padding.y),
         face_min.x + width - frame - padding.x, face, face_text);
     // The arrow where ImGui puts it, in the face's text colour.
-    ImGui::RenderArrow(grid_list, ImVec2(face_min.x + width - frame + padding.y, face_min.y + padding.y),
+    ImGui::RenderArrow(grid_list,
+                       ImVec2(face_min.x + width - frame + padding.y, face_min.y + padding.y),
                        packed(face_text), ImGuiDir_Down, 1.0f);
     grid_list->PopClipRect();
     if (face_cut && face_hovered && !open) whole_text_tooltip(face, palette);

@@ -286,7 +286,8 @@ TEST(ThemeBoundary, KeepsAPassingColourAndSubstitutesTheOthersInOrder) {
         {"translucent, seen on the panel, too faint", faint_accent, {panel}, {strong_accent, fg},
          strong_accent},
         {"first passing of the others", surface, {panel}, {faint_accent, fg, accent}, fg},
-        {"must pass against every surrounding", accent, {panel, accent}, {fg}, opaque_colour(255, 255, 255)},
+        {"must pass against every surrounding", accent, {panel, accent}, {fg},
+         opaque_colour(255, 255, 255)},
         {"black on light grey when nothing passes", opaque_colour(200, 200, 200),
          {opaque_colour(230, 230, 230)}, {}, opaque_colour(0, 0, 0)},
     };
