@@ -21,8 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLEN_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The outside programs a choice is carried to the desktop with; each is skipped when missing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The outside programs a choice is carried to the desktop with, each skipped when missing; and
+# the plugin that draws the window's title bar and close button on a Wayland compositor that
+# leaves decorations to the window (without it the window has neither there).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libnotify-bin")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "pick and switch the default applications of a Linux desktop

@@ -70,6 +70,12 @@ for library in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-image-2.0-0 libfontconfig1
     check "depends on $library" grep -q "\\b$library" <<<"$depends"
 done
 check "no dependency on ICU" test -z "$(grep -o 'libicu[^,]*' <<<"$depends")"
+# The title bar on Wayland compositors that leave decorations to the window.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+for package in xdg-utils libdecor-0-plugin-1-cairo; do
+    check "recommends $package" grep -q "\\b$package" <<<"$recommends"
+done
 check "architecture" test "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)"
 check "version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
 check "licence named" grep -qx "License: MIT" \

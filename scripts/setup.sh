@@ -11,6 +11,9 @@ packages=(
   # graphical selector
   libsdl2-dev libsdl2-image-dev libimgui-dev libgl-dev libx11-dev libfontconfig-dev
   libfreetype-dev fonts-dejavu-core
+  # the title bar and close button on a Wayland compositor that leaves decorations to the
+  # window (weston, GNOME): SDL draws them through libdecor, whose cairo plugin paints them
+  libdecor-0-plugin-1-cairo
   # tests against real desktop tools and a real X server
   libglib2.0-bin xdg-utils xvfb xdotool x11-utils imagemagick weston
   # the shared MIME database, whose aliases the association tests read

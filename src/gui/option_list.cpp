@@ -85,7 +85,7 @@ bool draw_option_entry(const OptionRow& option, bool selected, ImGuiID entry_id,
     if (held) {
         fill = palette.accent;
     } else if (hovered) {
-        fill = palette.surface_alt;
+        fill = hover_fill_colour(palette, palette.bg);
     } else if (selected) {
         fill = palette.accent;
     }
@@ -188,6 +188,9 @@ void draw_option_list(std::span<const OptionRow> options, std::string& pending,
     if (!filter.text.empty()) draw_filter_line(palette);
     ImGui::PushStyleColor(ImGuiCol_NavHighlight,
                           to_imgui(focus_ring_colour(palette, palette.accent, palette.bg)));
+    // The entry under the pointer stands out from the list as a boundary does.
+    ImGui::PushStyleColor(ImGuiCol_HeaderHovered,
+                          to_imgui(hover_fill_colour(palette, palette.bg)));
     const bool long_list = options.size() >= kLongListOptions;
     bool focused = false;
     for (int k = 0; k < count; ++k) {
@@ -213,7 +216,7 @@ void draw_option_list(std::span<const OptionRow> options, std::string& pending,
         }
         ImGui::PopID();
     }
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(2);
     if (entered >= 0) {
         pending = options[shown[std::size_t(entered)]].id;
         ImGui::CloseCurrentPopup();

@@ -165,7 +165,7 @@ bool styled_button(std::string_view text, std::string_view id, const ButtonLook&
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, fill_colour);
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, fill_colour);
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(look.text, fill, {other_text})));
-    ImGui::PushStyleColor(ImGuiCol_Border, to_imgui(look.outline));
+    ImGui::PushStyleColor(ImGuiCol_Border, to_imgui(edge_colour(palette, look.outline, panel)));
     ImGui::PushStyleColor(ImGuiCol_BorderShadow, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_NavHighlight,
                           to_imgui(focus_ring_colour(palette, look.fill, panel)));
@@ -213,9 +213,9 @@ StatusLayout status_layout(const SelectorApp& app, const Palette& palette, float
     if (!app.status_text.empty()) {
         ImGui::PushFont(fonts().mono);
         const float room = std::max(1.0f, layout.message_right - layout.message_left);
-        const char* text = app.status_text.c_str();
-        layout.message_height =
-            ImGui::CalcTextSize(text, text + app.status_text.size(), false, room).y;
+        const std::string message = status_message(app);
+        const char* text = message.c_str();
+        layout.message_height = ImGui::CalcTextSize(text, text + message.size(), false, room).y;
         ImGui::PopFont();
     }
     layout.row_height = std::max(kButtonHeight, layout.message_height);
@@ -246,6 +246,14 @@ bool app_has_unapplied_picks(const SelectorApp& app) {
         if (pick_unapplied(app, i)) return true;
     }
     return false;
+}
+
+std::string status_message(const SelectorApp& app) {
+    if (!app.status_is_error || app.status_text.empty() ||
+        app.status_text.starts_with(kErrorMark)) {
+        return app.status_text;
+    }
+    return std::string(kErrorMark) + " " + app.status_text;
 }
 
 bool pick_unapplied(const SelectorApp& app, std::size_t index) {
@@ -341,8 +349,9 @@ void draw_status_row(SelectorApp& app, const Palette& palette) {
     // After the button, so the frame of an Apply click already shows its message. A message too
     // long for the room left of Apply wraps onto as many lines as it needs; the panel grows.
     if (!app.status_text.empty()) {
-        const char* text = app.status_text.c_str();
-        const char* text_end = text + app.status_text.size();
+        const std::string message = status_message(app);
+        const char* text = message.c_str();
+        const char* text_end = text + message.size();
         ImGui::PushFont(f.mono);
         const float room = std::max(1.0f, layout.message_right - layout.message_left);
         const ImVec2 size = ImGui::CalcTextSize(text, text_end, false, room);
@@ -381,7 +390,8 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
     const std::size_t index = category_index(category);
     const Color panel = panel_colour(palette);
     const Color face_fill = over(palette.surface, panel);
-    const Color face_hover = over(palette.surface_alt, panel);
+    const Color hover_fill = hover_fill_colour(palette, panel);
+    const Color face_hover = over(hover_fill, panel);
     const float width = ImGui::GetContentRegionAvail().x;
     ImGui::SetNextItemWidth(width);
     std::string pending = app.pending[index];
@@ -395,11 +405,17 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
     const ImVec2 face_min = ImGui::GetCursorScreenPos();
     const float frame = ImGui::GetFrameHeight();
     focus_point(int(index), ImGui::GetID(id.c_str()), ImVec2(width, frame));
-    // The arrow is drawn in the text colour: readable on the face's fill too.
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(readable_text(palette.fg, face_fill, {palette.bg})));
+    // The picker's edge, and the list's border when it opens, stand out from the panel; the
+    // hover fill from the panel too. The arrow is drawn below with the face's text, once it is
+    // known which fill the face got.
+    ImGui::PushStyleColor(ImGuiCol_Border, to_imgui(edge_colour(palette, palette.border, panel)));
+    ImGui::PushStyleColor(ImGuiCol_BorderShadow, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, to_imgui(hover_fill));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
     size_option_list(app.options[index].size());
-    const bool open = ImGui::BeginCombo(id.c_str(), "");
-    ImGui::PopStyleColor(2);
+    const bool open = ImGui::BeginCombo(id.c_str(), "", ImGuiComboFlags_NoArrowButton);
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(4);
     const bool face_hovered = ImGui::IsItemHovered();
     // ImGui would hide whatever follows "##" in a text it takes as a label, and program names
     // come from the user's desktop entries: the face and the entries are drawn as plain text
@@ -414,6 +430,10 @@ void draw_picker(SelectorApp& app, Category category, const Palette& palette,
     const bool face_cut = draw_fitting_text(
         grid_list, ImVec2(face_min.x + padding.x + face_icon, face_min.y + padding.y),
         face_min.x + width - frame - padding.x, face, face_text);
+    // The arrow where ImGui puts it, in the face's text colour.
+    ImGui::RenderArrow(grid_list,
+                       ImVec2(face_min.x + width - frame + padding.y, face_min.y + padding.y),
+                       packed(face_text), ImGuiDir_Down, 1.0f);
     grid_list->PopClipRect();
     if (face_cut && face_hovered && !open) whole_text_tooltip(face, palette);
 
@@ -490,8 +510,11 @@ void draw_category_grid(SelectorApp& app, const Palette& palette, const IconText
                 ImGui::PopFont();
 
                 ImGui::TableNextColumn();
-                ImGui::SetCursorPosY(ImGui::GetCursorPosY() +
-                                     (kCategoryLineHeight - ImGui::GetFrameHeight()) * 0.5f);
+                // On a whole point, so the picker's 1-point edge lands on whole pixels rather
+                // than blurred over two rows at half its strength.
+                ImGui::SetCursorPosY(
+                    ImGui::GetCursorPosY() +
+                    std::floor((kCategoryLineHeight - ImGui::GetFrameHeight()) * 0.5f));
                 ImGui::BeginDisabled(app.applying);
                 draw_picker(app, category, palette, item_spacing, icons);
                 ImGui::EndDisabled();
@@ -559,7 +582,7 @@ bool collect_screen_characters(const SelectorApp& app, CharacterSet& characters)
         }
         added |= characters.add_text(app.opens_instead[category_index(category)]);
     }
-    added |= characters.add_text(app.status_text);
+    added |= characters.add_text(status_message(app));
     added |= characters.add_text(list_filter_text());
     return added;
 }

@@ -13,6 +13,7 @@
 // ringed, from the first frame. An open list filters as the user types (option_list.h).
 
 #include <cstddef>
+#include <string>
 
 struct ImFontAtlas;
 
@@ -39,6 +40,10 @@ inline constexpr float kMarkWidth = 14.0f;
 // The mark beside a row whose pick is not applied yet, and before Apply while any is.
 inline constexpr const char* kUnappliedMark = "●";
 
+// The mark an error status begins with, so that it differs from a success by more than its
+// colour (a theme's error colour may be replaced by a readable one).
+inline constexpr const char* kErrorMark = "✗";
+
 // One frame: refreshes the theme into ImGui's style, copies the palette, then lays out the
 // header, the status row and the central grid in that order. Called between ImGui::NewFrame and
 // ImGui::Render, with the fonts of load_screen_fonts in ImGui's atlas. The programs' icons come
@@ -56,6 +61,10 @@ void move_focus(int step);
 
 // True when any category's pick differs from what was applied.
 bool app_has_unapplied_picks(const SelectorApp& app);
+
+// The status message as the status row shows it: an error begins with the error mark and a
+// blank; any other message is the model's text as it stands.
+std::string status_message(const SelectorApp& app);
 
 // True when the category's pick differs from what was applied.
 bool pick_unapplied(const SelectorApp& app, std::size_t index);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vorlen {
 namespace {
@@ -119,7 +120,7 @@ constexpr Color kBlack{0, 0, 0, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 
 // The first colour that keeps the contrast against every background, else black or white.
-Color first_contrasting(std::initializer_list<Color> candidates,
+Color first_contrasting(std::span<const Color> candidates,
                         std::initializer_list<Color> backgrounds, double wanted) {
     const auto worst = [&](Color candidate) {
         double lowest = 21.0;
@@ -149,9 +150,25 @@ Color readable_text(Color preferred, Color background, std::initializer_list<Col
 
 Color panel_colour(const Palette& palette) { return over(palette.bg_alpha, kBlack); }
 
+Color boundary_colour(Color preferred, std::initializer_list<Color> surroundings,
+                      std::initializer_list<Color> others) {
+    std::vector<Color> candidates{preferred};
+    candidates.insert(candidates.end(), others.begin(), others.end());
+    return first_contrasting(candidates, surroundings, kBoundaryContrast);
+}
+
 Color focus_ring_colour(const Palette& palette, Color fill, Color panel) {
-    return first_contrasting({palette.focus, palette.fg, palette.accent, palette.bg},
-                             {over(fill, panel), panel}, kFocusRingContrast);
+    return boundary_colour(palette.focus, {over(fill, panel), panel},
+                           {palette.fg, palette.accent, palette.bg});
+}
+
+Color edge_colour(const Palette& palette, Color preferred, Color panel) {
+    return boundary_colour(preferred, {panel},
+                           {palette.border, palette.focus, palette.accent, palette.fg});
+}
+
+Color hover_fill_colour(const Palette& palette, Color surrounding) {
+    return boundary_colour(palette.surface_alt, {surrounding}, {palette.muted, palette.fg});
 }
 
 }  // namespace vorlen

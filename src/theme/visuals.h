@@ -38,10 +38,12 @@ void refresh_theme(ThemeState& theme, ImGuiStyle& style);
 
 // ---- readable colours -----------------------------------------------------------------------
 
-// Contrast the selector keeps: text against what it is drawn on, and the focus ring against the
-// widget it surrounds and the panel it is drawn on.
+// Contrast the selector keeps: text against what it is drawn on, and every boundary a user must
+// see (a widget's edge, a button's outline, a list's border, the focus ring, a hover fill)
+// against what surrounds it.
 inline constexpr double kTextContrast = 4.5;
-inline constexpr double kFocusRingContrast = 3.0;
+inline constexpr double kBoundaryContrast = 3.0;
+inline constexpr double kFocusRingContrast = kBoundaryContrast;
 
 // The colour seen where a premultiplied colour is drawn over an opaque one.
 Color over(Color premultiplied, Color opaque);
@@ -58,9 +60,26 @@ Color readable_text(Color preferred, Color background, std::initializer_list<Col
 // What the selector's panels show: the panel fill over the black the window is cleared to.
 Color panel_colour(const Palette& palette);
 
+// The colour of a boundary drawn against the opaque colours around it: the preferred colour when
+// it keeps kBoundaryContrast against every one of them, else the first of the others that does,
+// else black or white, whichever contrasts more. Colours are premultiplied; a translucent one is
+// taken as seen on each surrounding colour.
+Color boundary_colour(Color preferred, std::initializer_list<Color> surroundings,
+                      std::initializer_list<Color> others);
+
 // The focus ring around a widget filled with `fill` on a panel of `panel`: the palette's focus
 // colour when it keeps kFocusRingContrast against both, else the first of fg, accent and bg
 // that does, else black or white.
 Color focus_ring_colour(const Palette& palette, Color fill, Color panel);
+
+// The outline of a widget (a picker's edge, a button's outline, an open list's border) drawn on
+// a panel of `panel`: the preferred colour when it keeps kBoundaryContrast against the panel,
+// else the first of the palette's border, focus, accent and fg that does.
+Color edge_colour(const Palette& palette, Color preferred, Color panel);
+
+// The fill of a hovered widget or list entry drawn on `surrounding`: surface_alt when it keeps
+// kBoundaryContrast against it, else muted or fg (neutral shades, so a hovered entry never looks
+// like the selected one, which is filled with the accent).
+Color hover_fill_colour(const Palette& palette, Color surrounding);
 
 }  // namespace vorlen

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -39,7 +40,7 @@ class ScreenTest : public ::testing::Test {
         atlas_ = new ImFontAtlas();
         CharacterSet characters = base_characters();
         for (char32_t c = 0xA0; c < 0x180; ++c) characters.add(c);
-        characters.add_text("—–→…✓");
+        characters.add_text("—–→…✓✗");
         load_screen_fonts(*atlas_, find_font_files(characters), 1.0f, characters);
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
@@ -201,7 +202,8 @@ TEST_F(ScreenTest, EveryFontHasTheDashesArrowEllipsisCheckMarkAndAccents) {
                            fonts.mono_weak, fonts.title,       fonts.name};
     for (const ImFont* font : all) {
         ASSERT_NE(font, nullptr);
-        for (ImWchar c : {0x2014, 0x2013, 0x2192, 0x2026, 0x2713, 0x00B7, 0x00E3, 0x00E7, 0x0153}) {
+        for (ImWchar c :
+             {0x2014, 0x2013, 0x2192, 0x2026, 0x2713, 0x2717, 0x00B7, 0x00E3, 0x00E7, 0x0153}) {
             SCOPED_TRACE(int(c));
             EXPECT_NE(font->FindGlyphNoFallback(c), nullptr);
         }
@@ -372,6 +374,87 @@ TEST_F(ScreenTest, AFailedApplyShowsItsMessageInTheDangerColour) {
     EXPECT_TRUE(app().status_is_error);
     EXPECT_NE(app().status_text.find("defaults.json"), std::string::npos) << app().status_text;
     EXPECT_TRUE(status_drew(app().theme.palette.danger));
+}
+
+// Whether this frame drew a vertex of the colour within `margin` points of a point, vertically.
+bool drew_near(Color colour, ImVec2 at, float margin) {
+    const ImU32 wanted = ImGui::ColorConvertFloat4ToU32(to_imgui(colour));
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        for (const ImDrawVert& v : data->CmdLists[n]->VtxBuffer) {
+            if (v.col == wanted && std::abs(v.pos.y - at.y) <= margin) return true;
+        }
+    }
+    return false;
+}
+
+// The pointer over a picker, and over an entry of its open list, fills it with the hover fill,
+// which stands out from the panel and from the list.
+TEST_F(ScreenTest, HoveredPickersAndEntriesTakeTheHoverFill) {
+    click(toggle_button());
+    const Palette& palette = app().theme.palette;
+    const Color panel = panel_colour(palette);
+    const Color picker_hover = hover_fill_colour(palette, panel);
+    const Color entry_hover = hover_fill_colour(palette, palette.bg);
+    ASSERT_GE(contrast_ratio(over(picker_hover, panel), panel), kBoundaryContrast);
+
+    const ImVec2 face = picker(Category::text_editor);
+    ImGui::GetIO().MousePos = face;
+    frames();
+    EXPECT_TRUE(drew_near(picker_hover, face, 10.0f));
+    ImGui::GetIO().MousePos = ImVec2(face.x, face.y + 3 * (kCategoryLineHeight + kGridSpacingY));
+    frames();
+    EXPECT_FALSE(drew_near(picker_hover, face, 10.0f)) << "the fill follows the pointer";
+
+    click(picker(Category::terminal));
+    const ImVec2 second = entry(1);
+    ImGui::GetIO().MousePos = second;
+    frames();
+    EXPECT_TRUE(drew_near(entry_hover, second, ImGui::GetFontSize()));
+}
+
+// An error differs from a success by more than its colour: the status row puts the error mark
+// before it. A success, and the model's own text, stay as they are.
+TEST_F(ScreenTest, AnErrorStatusBeginsWithTheErrorMarkAndASuccessDoesNot) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool error;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"save failed", "/home/u/.config/vorlen/defaults.json: Not a directory", true,
+         "✗ /home/u/.config/vorlen/defaults.json: Not a directory"},
+        {"apply failed, Portuguese", "pdf_viewer: nenhum arquivo .desktop conhecido", true,
+         "✗ pdf_viewer: nenhum arquivo .desktop conhecido"},
+        {"already marked", "✗ browser: failed", true, "✗ browser: failed"},
+        {"count", "3 categories updated ✓", false, "3 categories updated ✓"},
+        {"synced, Portuguese", "Associações de arquivo sincronizadas.", false,
+         "Associações de arquivo sincronizadas."},
+        {"nothing yet", "", false, ""},
+        {"empty error", "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app().status_text = c.text;
+        app().status_is_error = c.error;
+        EXPECT_EQ(status_message(app()), c.shown);
+        EXPECT_EQ(app().status_text, c.text);
+    }
+}
+
+TEST_F(ScreenTest, AFailedSaveIsShownWithTheErrorMark) {
+    standins_.dir().write("config/vorlen", "not a folder");
+    click(apply_button());
+    ASSERT_TRUE(app().status_is_error);
+    EXPECT_FALSE(app().status_text.starts_with(kErrorMark)) << app().status_text;
+    EXPECT_EQ(status_message(app()), std::string(kErrorMark) + " " + app().status_text);
+    EXPECT_TRUE(status_drew(app().theme.palette.danger));
+    // The window's atlas is grown with what the screen shows: the mark among it.
+    CharacterSet shown;
+    collect_screen_characters(app(), shown);
+    EXPECT_TRUE(shown.contains(U'✗'));
+    EXPECT_NE(fonts_of_atlas().mono->FindGlyphNoFallback(0x2717), nullptr);
 }
 
 TEST_F(ScreenTest, ALongStatusMessageStaysLeftOfApply) {

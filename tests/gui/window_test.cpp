@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -623,36 +625,64 @@ TEST_F(WindowTest, DisplayWithoutServerGivesTheGuiError) {
 }
 
 // Wayland: weston runs nested in the Xvfb as an X11 client (its headless back end offers no
-// input seat, which SDL does not survive) and the selector gets only WAYLAND_DISPLAY.
-TEST_F(WindowTest, WaylandSessionShowsTheWindow) {
-    const std::string runtime = tmp_.file("runtime");
-    std::filesystem::create_directory(runtime);
-    chmod(runtime.c_str(), 0700);
-    const pid_t weston =
-        spawn({"weston", "--backend=x11-backend.so", "--width=1200", "--height=1000",
-               "--socket=vorlen-test", "--idle-time=0"},
-              with_variable(with_variable(current_environment(), "DISPLAY", display_),
-                            "XDG_RUNTIME_DIR", runtime),
-              tmp_.file("weston.out"), tmp_.file("weston.err"));
-    if (weston < 0) GTEST_SKIP() << "no weston";
-    const auto stop_weston = [&] {
-        kill(weston, SIGTERM);
-        if (!wait_for(weston, 5s)) kill(weston, SIGKILL);
-    };
-    for (int i = 0; i < 250 && !std::filesystem::exists(runtime + "/vorlen-test"); ++i) {
-        std::this_thread::sleep_for(20ms);
-    }
-    if (!std::filesystem::exists(runtime + "/vorlen-test")) {
-        stop_weston();
-        FAIL() << "weston did not start: " << read_file(tmp_.file("weston.err")).value_or("");
+// input seat, which SDL does not survive) and the selector gets only WAYLAND_DISPLAY. The
+// compositor, the only X client on the screen, shows what it composes on the root window.
+class WaylandWindowTest : public WindowTest {
+  protected:
+    // Starts weston on the Xvfb; false when it is missing or did not start (its error in
+    // weston.err).
+    bool start_weston() {
+        runtime_ = tmp_.file("runtime");
+        std::filesystem::create_directory(runtime_);
+        chmod(runtime_.c_str(), 0700);
+        weston_ = spawn({"weston", "--backend=x11-backend.so", "--width=1200", "--height=1000",
+                         "--socket=vorlen-test", "--idle-time=0"},
+                        with_variable(with_variable(current_environment(), "DISPLAY", display_),
+                                      "XDG_RUNTIME_DIR", runtime_),
+                        tmp_.file("weston.out"), tmp_.file("weston.err"));
+        if (weston_ < 0) return false;
+        for (int i = 0; i < 250 && !std::filesystem::exists(runtime_ + "/vorlen-test"); ++i) {
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::filesystem::exists(runtime_ + "/vorlen-test");
     }
 
+    void TearDown() override {
+        WindowTest::TearDown();
+        if (weston_ > 0) {
+            kill(weston_, SIGTERM);
+            if (!wait_for(weston_, 5s)) kill(weston_, SIGKILL);
+        }
+        weston_ = -1;
+    }
+
+    // The selector's environment with the compositor's socket instead of the X display.
+    std::vector<std::string> wayland_env() const {
+        std::vector<std::string> env = app_env();
+        std::erase_if(env, [](const std::string& var) { return var.starts_with("DISPLAY="); });
+        env.push_back("WAYLAND_DISPLAY=vorlen-test");
+        env.push_back("XDG_RUNTIME_DIR=" + runtime_);
+        return env;
+    }
+
+    // SDL turns SIGTERM into a quit request: the window closes and show ends normally.
+    void quit_show() {
+        kill(app_, SIGTERM);
+        EXPECT_EQ(wait_for(app_, 10s), 0) << stderr_of_show();
+        app_ = -1;
+    }
+
+    std::string runtime_;
+    pid_t weston_ = -1;
+};
+
+TEST_F(WaylandWindowTest, WaylandSessionShowsTheWindow) {
+    if (!start_weston()) {
+        if (weston_ < 0) GTEST_SKIP() << "no weston";
+        FAIL() << "weston did not start: " << read_file(tmp_.file("weston.err")).value_or("");
+    }
     tmp_.write("cache/vorlen-calendar/theme.css", "@define-color vorlen_accent #ff00ff;\n");
-    std::vector<std::string> env = app_env();
-    std::erase_if(env, [](const std::string& var) { return var.starts_with("DISPLAY="); });
-    env.push_back("WAYLAND_DISPLAY=vorlen-test");
-    env.push_back("XDG_RUNTIME_DIR=" + runtime);
-    start_show(env);
+    start_show(wayland_env());
 
     // The compositor, the only X client on the screen, shows what it composes: wait for the
     // accent to appear.
@@ -665,11 +695,95 @@ TEST_F(WindowTest, WaylandSessionShowsTheWindow) {
         }
     }
     EXPECT_GT(accent, 2000) << stderr_of_show();
-    // SDL turns SIGTERM into a quit request: the window closes and show ends normally.
-    kill(app_, SIGTERM);
-    EXPECT_EQ(wait_for(app_, 10s), 0) << stderr_of_show();
-    app_ = -1;
-    stop_weston();
+    quit_show();
+}
+
+// weston leaves the title bar to the window: SDL asks libdecor for it, and libdecor draws it
+// only through a plugin (the setup script installs Debian's cairo one). The title bar is part
+// of the window's own surface, right above its panels; without a plugin there is none, and no
+// close button either.
+TEST_F(WaylandWindowTest, TheWindowHasATitleBarWithACloseButtonAndNoneWithoutThePlugin) {
+    if (!start_weston()) {
+        if (weston_ < 0) GTEST_SKIP() << "no weston";
+        FAIL() << "weston did not start: " << read_file(tmp_.file("weston.err")).value_or("");
+    }
+    // Panels of one pure colour, so the window's content is found on the screen.
+    tmp_.write("cache/vorlen-calendar/theme.css",
+               "@define-color vorlen_bg #00ff00;\n@define-color vorlen_bg_alpha #00ff00;\n");
+    std::filesystem::create_directory(tmp_.file("no-plugins"));
+    struct Shown {
+        int x = 0, y = 0, w = 0, h = 0;  // the panels' bounding box on the screen
+        std::string shot;
+    };
+    const auto show_and_find = [&](const std::vector<std::string>& env, const std::string& name) {
+        start_show(env);
+        Shown shown;
+        shown.shot = build_dir() + "/" + name;
+        for (int i = 0; i < 40 && still_running(app_); ++i) {
+            std::this_thread::sleep_for(250ms);
+            if (tool({"import", "-window", "root", shown.shot}).status != 0) continue;
+            if (pixels_of(shown.shot, "#00FF00") < 200000) continue;
+            const ToolResult box = tool({"convert", shown.shot, "-fill", "black", "+opaque",
+                                         "#00FF00", "-format", "%@", "info:"});
+            if (std::sscanf(box.out.c_str(), "%dx%d+%d+%d", &shown.w, &shown.h, &shown.x,
+                            &shown.y) == 4) {
+                break;
+            }
+        }
+        return shown;
+    };
+    // The colours of a strip of the screen, most common first.
+    const auto strip = [&](const std::string& shot, int x, int y, int w, int h) {
+        const ToolResult result =
+            tool({"convert", shot, "-crop",
+                  std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                      std::to_string(y),
+                  "+repage", "-format", "%c", "histogram:info:-"});
+        std::vector<std::pair<long, std::string>> found;
+        std::size_t at = 0;
+        while (at < result.out.size()) {
+            const std::size_t end = result.out.find('\n', at);
+            const std::string line = result.out.substr(at, end - at);
+            at = end == std::string::npos ? result.out.size() : end + 1;
+            const std::size_t hash = line.find('#');
+            if (hash != std::string::npos) {
+                found.push_back({std::atol(line.c_str()), line.substr(hash, 7)});
+            }
+        }
+        std::sort(found.rbegin(), found.rend());
+        return found;
+    };
+
+    // With the plugin: above the panels, a flat bar as wide as the window; at its right end,
+    // the close button's cross on it.
+    const Shown decorated = show_and_find(wayland_env(), "selector-wayland-title-bar.png");
+    ASSERT_GT(decorated.w, 600) << stderr_of_show();
+    const auto bar = strip(decorated.shot, decorated.x + 8, decorated.y - 16, 100, 10);
+    ASSERT_FALSE(bar.empty());
+    EXPECT_EQ(bar.size(), 1u) << "the bar's left end is one flat colour";
+    EXPECT_NE(bar[0].second, "#00FF00");
+    const auto bar_right = strip(decorated.shot, decorated.x + decorated.w - 100,
+                                 decorated.y - 16, 60, 10);
+    ASSERT_FALSE(bar_right.empty());
+    EXPECT_EQ(bar_right[0].second, bar[0].second) << "the bar spans the window";
+    const auto close_button =
+        strip(decorated.shot, decorated.x + decorated.w - 30, decorated.y - 20, 28, 18);
+    ASSERT_FALSE(close_button.empty());
+    EXPECT_EQ(close_button[0].second, bar[0].second);
+    EXPECT_GE(close_button.size(), 3u) << "a cross drawn on the bar";
+    EXPECT_EQ(stderr_of_show().find("No plugins found"), std::string::npos) << stderr_of_show();
+    quit_show();
+
+    // Without a plugin the same place shows the desktop behind the window, not the bar.
+    const Shown bare =
+        show_and_find(with_variable(wayland_env(), "LIBDECOR_PLUGIN_DIR", tmp_.file("no-plugins")),
+                      "selector-wayland-no-plugin.png");
+    ASSERT_GT(bare.w, 600) << stderr_of_show();
+    const auto above = strip(bare.shot, bare.x + 8, bare.y - 16, 100, 10);
+    ASSERT_FALSE(above.empty());
+    EXPECT_NE(above[0].second, bar[0].second);
+    EXPECT_NE(stderr_of_show().find("No plugins found"), std::string::npos) << stderr_of_show();
+    quit_show();
 }
 
 }  // namespace
@@ -911,9 +1025,10 @@ TEST_F(WindowLookTest, FocusRingShowsOnTheFirstPickerFromTheStartAndTabMovesIt) 
     const unsigned long window = find_window();
     ASSERT_NE(window, 0u) << stderr_of_show();
     // The ring runs 4 pixels outside the picker: the strip just above the first picker holds
-    // it, the strip above the second does not.
-    const Region above_first{300, 74, 200, 3, "above the first picker"};
-    const Region above_second{300, 102, 200, 3, "above the second picker"};
+    // it, the strip above the second does not (each strip lies between the ring below one
+    // picker and the next picker's edge).
+    const Region above_first{300, 69, 200, 5, "above the first picker"};
+    const Region above_second{300, 100, 200, 3, "above the second picker"};
     const std::string start = screenshot(window, "selector-focus-start.png");
     EXPECT_GT(colours(start, above_first).size(), 1u);
     EXPECT_EQ(colours(start, above_second).size(), 1u);
@@ -929,7 +1044,7 @@ TEST_F(WindowLookTest, FocusRingShowsOnTheFirstPickerFromTheStartAndTabMovesIt) 
     // moving on.
     keys(window, {"ctrl+Tab"});
     const std::string switched = screenshot(window, "selector-focus-ctrl-tab.png");
-    const Region above_third{300, 130, 200, 3, "above the third picker"};
+    const Region above_third{300, 128, 200, 3, "above the third picker"};
     EXPECT_GT(colours(switched, above_third).size(), 1u);
     EXPECT_EQ(colours(switched, above_second).size(), 1u);
     EXPECT_EQ(close_window(window), 0);
@@ -1029,6 +1144,76 @@ TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomThe
                                                         ".png");
         EXPECT_GE(text_contrast(list, Region{240, 103, 150, 13, "selected entry"}),
                   kTextContrast);
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
+// Every boundary a user must see keeps 3:1 against what surrounds it, measured from the pixels:
+// the pickers' edges, the buttons' outlines, the focus ring, the hover fill of a picker and of a
+// list entry (ImGui draws the widget under the keyboard as hovered), the open list's border.
+// The same themes as the text above; an error status begins with its mark.
+TEST_F(WindowLookTest, EveryBoundaryKeepsThreeToOneInTheBuiltInAndAPartialCustomTheme) {
+    struct Case {
+        const char* what;
+        const char* active_theme;
+        const char* custom_css;
+    };
+    const Case cases[] = {
+        {"dark", "", ""},
+        {"light", "vorlen-light-dawn", ""},
+        {"custom", "",
+         "@define-color vorlen_bg #f2f2f2;\n@define-color vorlen_bg_alpha #f2f2f2;\n"
+         "@define-color vorlen_fg #1a1a1a;\n"},
+    };
+    // Three terminals, so the open list has entries besides the selected one.
+    for (const char* program : {"alacritty", "foot", "kitty"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    // The most common colour of a region: what fills it.
+    const auto fill = [&](const std::string& shot, const Region& r) {
+        const auto found = colours(shot, r);
+        return std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) {
+                   return a.first < b.first;
+               })->second;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp_.file("config"));
+        std::filesystem::remove_all(tmp_.file("cache"));
+        if (*c.active_theme != '\0') tmp_.write("config/vorlen/.active-theme", c.active_theme);
+        if (*c.custom_css != '\0') tmp_.write("cache/vorlen-calendar/theme.css", c.custom_css);
+        start_show(app_env());
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "600"});
+        const std::string shot =
+            screenshot(window, std::string("selector-boundaries-") + c.what + ".png");
+        const Color panel = fill(shot, Region{300, 99, 200, 3, "between the first pickers"});
+        // Each strip crosses one edge from the panel: the panel fills most of it, and the edge
+        // is the colour farthest from it.
+        for (const Region& r : {Region{300, 99, 200, 6, "second picker's top edge"},
+                                Region{300, 120, 200, 8, "second picker's bottom edge"},
+                                Region{30, 677, 40, 6, "Rescan's outline"},
+                                Region{130, 677, 40, 6, "Show all's outline"},
+                                Region{600, 677, 40, 6, "Apply's outline"},
+                                Region{300, 68, 200, 6, "focus ring on the first picker"}}) {
+            SCOPED_TRACE(r.what);
+            EXPECT_GE(text_contrast(shot, r), kBoundaryContrast);
+        }
+        // The first picker has the keyboard and shows the hover fill.
+        const Color hovered_face = fill(shot, Region{560, 80, 60, 10, "first picker's face"});
+        EXPECT_GE(contrast_ratio(hovered_face, panel), kBoundaryContrast);
+
+        // Its list, open, with the keyboard on the entry above the selected one.
+        keys(window, {"space", "Up"});
+        const std::string list =
+            screenshot(window, std::string("selector-boundaries-list-") + c.what + ".png");
+        EXPECT_GE(text_contrast(list, Region{226, 100, 12, 30, "list's left border"}),
+                  kBoundaryContrast);
+        const Color list_fill = fill(list, Region{450, 104, 150, 8, "an entry at rest"});
+        const Color hovered_entry =
+            fill(list, Region{450, 122, 150, 8, "the entry under the keyboard"});
+        EXPECT_GE(contrast_ratio(hovered_entry, list_fill), kBoundaryContrast);
         EXPECT_EQ(close_window(window), 0);
     }
 }

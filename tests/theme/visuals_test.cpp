@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <vector>
 
 #include "theme/theme_fixture.h"
 
@@ -256,6 +258,119 @@ TEST_F(BuiltInThemeContrast, PairingsPassWithoutSubstitution) {
             EXPECT_GE(contrast_ratio(ring, panel), kFocusRingContrast);
             EXPECT_GE(contrast_ratio(ring, over(fill, panel)), kFocusRingContrast);
         }
+    }
+}
+
+}  // namespace
+}  // namespace vorlen
+
+namespace vorlen {
+namespace {
+
+Color opaque_colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {r, g, b, 255}; }
+
+TEST(ThemeBoundary, KeepsAPassingColourAndSubstitutesTheOthersInOrder) {
+    const Color panel = opaque_colour(17, 19, 22), surface = opaque_colour(32, 31, 39);
+    const Color accent = opaque_colour(53, 144, 189), fg = opaque_colour(223, 229, 234);
+    const Color faint_accent = premultiply({53, 144, 189, 71});    // 1.47:1 on the panel
+    const Color strong_accent = premultiply({53, 144, 189, 191});  // 3.45:1 on the panel
+    struct Case {
+        const char* what;
+        Color preferred;
+        std::initializer_list<Color> surroundings;
+        std::initializer_list<Color> others;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"passing colour kept", accent, {panel}, {fg}, accent},
+        {"translucent, seen on the panel, too faint", faint_accent, {panel}, {strong_accent, fg},
+         strong_accent},
+        {"first passing of the others", surface, {panel}, {faint_accent, fg, accent}, fg},
+        {"must pass against every surrounding", accent, {panel, accent}, {fg},
+         opaque_colour(255, 255, 255)},
+        {"black on light grey when nothing passes", opaque_colour(200, 200, 200),
+         {opaque_colour(230, 230, 230)}, {}, opaque_colour(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Color got = boundary_colour(c.preferred, c.surroundings, c.others);
+        EXPECT_EQ(got, c.expected);
+        for (const Color around : c.surroundings) {
+            EXPECT_GE(contrast_ratio(over(got, around), around), kBoundaryContrast);
+        }
+    }
+}
+
+class ThemeBoundaries : public TempHome {};
+
+// Every boundary a user must see stands out from what surrounds it, in the built-in dark and
+// light themes and in a custom theme that sets only a light background and dark text (its
+// surfaces, accent, border and focus stay the dark fallback's).
+TEST_F(ThemeBoundaries, EveryBoundaryKeepsThreeToOneInTheDarkLightAndAPartialCustomTheme) {
+    struct Theme {
+        const char* what;
+        const char* active_theme;
+        const char* custom_css;
+    };
+    const Theme themes[] = {
+        {"dark", "", ""},
+        {"light", "vorlen-light-dawn", ""},
+        {"partial custom", "",
+         "@define-color vorlen_bg #f2f2f2;\n@define-color vorlen_bg_alpha #f2f2f2;\n"
+         "@define-color vorlen_fg #1a1a1a;\n"},
+    };
+    for (const Theme& t : themes) {
+        SCOPED_TRACE(t.what);
+        std::filesystem::remove_all(path("home/.config"));
+        std::filesystem::remove_all(path("home/.cache"));
+        if (*t.active_theme != '\0') write("home/.config/vorlen/.active-theme", t.active_theme);
+        if (*t.custom_css != '\0') write("home/.cache/vorlen-calendar/theme.css", t.custom_css);
+        const Palette p = load_theme(path("etc"), VORLEN_RESOURCES_DIR).palette;
+        EXPECT_EQ(p.light, std::string_view(t.what) != "dark");
+        const Color panel = panel_colour(p);
+        struct Boundary {
+            const char* what;
+            Color colour;
+            std::vector<Color> surroundings;
+        };
+        const Boundary boundaries[] = {
+            {"picker edge, secondary button outline", edge_colour(p, p.border, panel), {panel}},
+            {"primary button outline", edge_colour(p, p.focus, panel), {panel}},
+            {"open list's border", edge_colour(p, p.border, panel), {panel, over(p.bg, panel)}},
+            {"focus ring on a picker", focus_ring_colour(p, p.surface, panel),
+             {over(p.surface, panel), panel}},
+            {"focus ring on Apply", focus_ring_colour(p, p.accent, panel),
+             {over(p.accent, panel), panel}},
+            {"focus ring in the list", focus_ring_colour(p, p.accent, p.bg),
+             {over(p.accent, p.bg), p.bg}},
+            {"hovered picker", hover_fill_colour(p, panel), {panel}},
+            {"hovered list entry", hover_fill_colour(p, p.bg), {p.bg}},
+        };
+        for (const Boundary& b : boundaries) {
+            SCOPED_TRACE(b.what);
+            for (const Color around : b.surroundings) {
+                EXPECT_GE(contrast_ratio(over(b.colour, around), around), kBoundaryContrast);
+            }
+        }
+        // A hovered entry is never filled like the selected one.
+        EXPECT_NE(hover_fill_colour(p, p.bg), p.accent);
+    }
+}
+
+// What the rule picks in the built-in themes, whose border and surface shades are too faint to
+// show an edge or a hover on their own (about 1.1 to 1.5:1 against the panel).
+TEST_F(ThemeBoundaries, BuiltInThemesOutlineWithTheFocusShadeAndHoverWithTheMutedOne) {
+    for (const char* theme : {"vorlen-dark-aether", "vorlen-light-dawn"}) {
+        SCOPED_TRACE(theme);
+        write("home/.config/vorlen/.active-theme", theme);
+        const Palette p = load_theme(path("etc"), VORLEN_RESOURCES_DIR).palette;
+        const Color panel = panel_colour(p);
+        EXPECT_LT(contrast_ratio(over(p.border, panel), panel), kBoundaryContrast);
+        EXPECT_LT(contrast_ratio(over(p.surface_alt, panel), panel), kBoundaryContrast);
+        EXPECT_EQ(edge_colour(p, p.border, panel), p.focus);
+        EXPECT_EQ(edge_colour(p, p.focus, panel), p.focus);
+        EXPECT_EQ(hover_fill_colour(p, panel), p.muted);
+        EXPECT_EQ(hover_fill_colour(p, p.bg), p.muted);
     }
 }
 
