@@ -758,6 +758,16 @@ class WindowLookTest : public WindowTest {
         std::this_thread::sleep_for(300ms);
     }
 
+    // Keys typed with no pause at all between them, into the window under the pointer, which
+    // rests on the header.
+    void fast_keys(unsigned long window, const std::vector<std::string>& names) {
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+        std::vector<std::string> argv{"xdotool", "key", "--delay", "0"};
+        argv.insert(argv.end(), names.begin(), names.end());
+        tool(argv);
+        std::this_thread::sleep_for(300ms);
+    }
+
     int frames_logged() const {
         const std::string log = read_file(tmp_.file("frames.log")).value_or("");
         return int(std::count(log.begin(), log.end(), '\n'));
@@ -1094,6 +1104,202 @@ TEST_F(WindowLookTest, PointerMotionInsideOneWidgetPutsNoNewFrameOnScreen) {
     EXPECT_EQ(close_window(window), 0);
 }
 
+// ---- 7. every key, in the order typed -------------------------------------------------------
+
+// Keys typed with no pause between them (xdotool sends them all at once, with one time stamp):
+// each is handled in the frame after it, in order. Tab to the file manager's picker, Enter
+// opens its list at the saved PCManFM, among Dolphin, PCManFM, Thunar and the default; Down,
+// Up, Down end on Thunar, and any of the three lost ends elsewhere; Enter picks it, two
+// Shift+Tabs go round to Apply and Enter applies. At scale 1 and 2, where frames are slower.
+TEST_F(WindowLookTest, KeysTypedWithNoPauseAreEachHandledInTurn) {
+    for (const char* program : {"dolphin", "pcmanfm", "thunar"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    const std::string defaults = tmp_.file("config/vorlen/defaults.json");
+    for (const int scale : {1, 2}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", round " + std::to_string(round));
+            std::filesystem::remove_all(tmp_.file("config"));
+            tmp_.write("config/vorlen/defaults.json", "{\"file_manager\": \"pcmanfm\"}");
+            std::vector<std::string> env = app_env();
+            if (scale == 2) env.push_back("GDK_SCALE=2");
+            start_show(env);
+            const unsigned long window = find_window();
+            ASSERT_NE(window, 0u) << stderr_of_show();
+            fast_keys(window, {"Tab", "Return", "Down", "Up", "Down", "Return", "shift+Tab",
+                               "shift+Tab", "Return"});
+            // Apply rewrites the file in its own layout.
+            std::optional<std::string> saved;
+            for (int i = 0; i < 100; ++i) {
+                saved = read_file(defaults);
+                if (saved && saved->find("\"version\"") != std::string::npos) break;
+                std::this_thread::sleep_for(50ms);
+            }
+            if (round == 0) {
+                screenshot(window, "selector-fast-keys-" + std::to_string(scale) + "x.png");
+            }
+            EXPECT_EQ(saved, std::optional<std::string>(
+                                 "{\n  \"version\": 1,\n  \"file_manager\": \"thunar\"\n}\n"));
+            EXPECT_EQ(close_window(window), 0);
+        }
+    }
+}
+
+// An open list takes the whole typed prefix, however fast it comes: "ti" reaches Tilix, not
+// Terminator, which "t" alone would.
+TEST_F(WindowLookTest, TypingAPrefixFastInAnOpenListPicksWhatItNames) {
+    for (const char* program : {"terminator", "tilix"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    struct Case {
+        std::vector<std::string> typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"space", "t", "i", "Return"}, "tilix"},
+        {{"space", "t", "Return"}, "terminator"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::filesystem::remove_all(tmp_.file("config"));
+        start_show(app_env());
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        // The first picker, the terminal's, has the keyboard from the start.
+        std::vector<std::string> typed = c.typed;
+        for (const char* key : {"shift+Tab", "Return"}) typed.push_back(key);
+        fast_keys(window, typed);
+        const auto saved = saved_defaults();
+        ASSERT_TRUE(saved.has_value()) << "Apply never ran";
+        EXPECT_EQ(*saved,
+                  std::string("{\n  \"version\": 1,\n  \"terminal\": \"") + c.expected + "\"\n}\n");
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
+// ---- 8. the pointer under a window manager's frame ------------------------------------------
+
+// A frame around the selector's window as a decorating window manager makes one: a window of
+// the root at the selector's place, 20 pixels taller, with the selector reparented into it
+// below a 20-pixel title bar. The selector's window thereby moves 20 pixels down without being
+// told by a configure event. Xlib is loaded at run time, as for the close request; the frame
+// lives as long as the record, whose connection owns it.
+class FakeFrame {
+  public:
+    static constexpr int kTitleBar = 20;
+
+    FakeFrame(const std::string& display_name, unsigned long window, int x, int y, int width,
+              int height) {
+        xlib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (xlib_ == nullptr) return;
+        const auto open_display =
+            reinterpret_cast<void* (*)(const char*)>(dlsym(xlib_, "XOpenDisplay"));
+        const auto default_root =
+            reinterpret_cast<unsigned long (*)(void*)>(dlsym(xlib_, "XDefaultRootWindow"));
+        const auto create = reinterpret_cast<unsigned long (*)(
+            void*, unsigned long, int, int, unsigned, unsigned, unsigned, unsigned long,
+            unsigned long)>(dlsym(xlib_, "XCreateSimpleWindow"));
+        const auto reparent = reinterpret_cast<int (*)(void*, unsigned long, unsigned long, int,
+                                                       int)>(dlsym(xlib_, "XReparentWindow"));
+        const auto map = reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(xlib_, "XMapWindow"));
+        const auto set_focus = reinterpret_cast<int (*)(void*, unsigned long, int, unsigned long)>(
+            dlsym(xlib_, "XSetInputFocus"));
+        const auto set_error_handler =
+            reinterpret_cast<void* (*)(int (*)(void*, void*))>(dlsym(xlib_, "XSetErrorHandler"));
+        sync_ = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib_, "XSync"));
+        close_display_ = reinterpret_cast<int (*)(void*)>(dlsym(xlib_, "XCloseDisplay"));
+        if (!open_display || !default_root || !create || !reparent || !map || !set_focus ||
+            !set_error_handler || !sync_ || !close_display_) {
+            return;
+        }
+        // Xlib's own handler would end the test process over an error of the server.
+        set_error_handler([](void*, void*) { return 0; });
+        display_ = open_display(display_name.c_str());
+        if (display_ == nullptr) return;
+        const unsigned long frame =
+            create(display_, default_root(display_), x, y, unsigned(width),
+                   unsigned(height + kTitleBar), 0, 0x808080, 0x808080);
+        map(display_, frame);
+        reparent(display_, window, frame, 0, kTitleBar);
+        // The keyboard goes to the framed window, as a window manager gives it.
+        set_focus(display_, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+        sync_(display_, 0);
+        ok_ = true;
+    }
+    ~FakeFrame() {
+        if (display_ != nullptr) close_display_(display_);
+        if (xlib_ != nullptr) dlclose(xlib_);
+    }
+    FakeFrame(const FakeFrame&) = delete;
+    FakeFrame& operator=(const FakeFrame&) = delete;
+
+    bool ok() const { return ok_; }
+
+  private:
+    void* xlib_ = nullptr;
+    void* display_ = nullptr;
+    int (*sync_)(void*, int) = nullptr;
+    int (*close_display_)(void*) = nullptr;
+    bool ok_ = false;
+};
+
+// Under the frame, with the keyboard given to the window by a click, the pointer over the
+// terminal's picker lights that picker's face and no other, at scale 1 and 2; a click there
+// opens its list and a click on an entry picks it.
+TEST_F(WindowLookTest, HoverAndClicksAgreeWithThePointerUnderAFrame) {
+    for (const char* program : {"alacritty", "foot", "kitty"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::filesystem::remove_all(tmp_.file("config"));
+        std::vector<std::string> env = app_env();
+        if (scale == 2) env.push_back("GDK_SCALE=2");
+        start_show(env);
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const auto [x, y, w, h] = geometry(window);
+        FakeFrame frame(display_, window, x, y, w, h);
+        ASSERT_TRUE(frame.ok());
+        std::array<int, 4> framed{};
+        for (int i = 0; i < 50 && framed[1] != y + FakeFrame::kTitleBar; ++i) {
+            std::this_thread::sleep_for(100ms);
+            framed = geometry(window);
+        }
+        ASSERT_EQ(framed[1], y + FakeFrame::kTitleBar);
+        const std::string tag = std::to_string(scale) + "x";
+        // A click on the empty part of the grid gives the window the keyboard.
+        click(window, 300 * scale, 500 * scale);
+        tool({"xdotool", "mousemove", "--window", std::to_string(window),
+              std::to_string(300 * scale), std::to_string(500 * scale)});
+        const std::string away = screenshot(window, "selector-framed-away-" + tag + ".png");
+        tool({"xdotool", "mousemove", "--window", std::to_string(window),
+              std::to_string(kTerminalPickerX * scale), std::to_string(kTerminalPickerY * scale)});
+        const std::string over = screenshot(window, "selector-framed-hover-" + tag + ".png");
+        // The faces of the first three pickers, each 28 points below the one before.
+        const auto face_changes = [&](int row) {
+            const std::string crop = std::to_string(400 * scale) + "x" + std::to_string(16 * scale) +
+                                     "+" + std::to_string(240 * scale) + "+" +
+                                     std::to_string((78 + 28 * row) * scale);
+            tool({"compare", "-metric", "AE", "-extract", crop, away, over, "null:"});
+            return std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
+        };
+        EXPECT_GT(face_changes(0), 1000 * scale * scale) << "the terminal's face is not lit";
+        EXPECT_EQ(face_changes(1), 0) << "the file manager's face changed";
+        EXPECT_EQ(face_changes(2), 0) << "the text editor's face changed";
+
+        // The list opens below the face at Alacritty, Foot, Kitty; the second entry is Foot.
+        click(window, kTerminalPickerX * scale, kTerminalPickerY * scale);
+        click(window, kTerminalPickerX * scale, (kTerminalPickerY + 10 + 8 + 17 + 6) * scale);
+        screenshot(window, "selector-framed-picked-" + tag + ".png");
+        fast_keys(window, {"shift+Tab", "Return"});
+        const auto saved = saved_defaults();
+        ASSERT_TRUE(saved.has_value()) << "Apply never ran";
+        EXPECT_EQ(*saved, "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
 }  // namespace
 }  // namespace vorlen
 
@@ -1107,7 +1313,7 @@ TEST_F(WindowLookTest, PointerMotionInsideOneWidgetPutsNoNewFrameOnScreen) {
 namespace vorlen {
 namespace {
 
-// ---- 7. icons -------------------------------------------------------------------------------
+// ---- 9. icons ------------------------------------------------------------------------------
 
 // A square of one colour as a PNG, written with SDL2_image.
 void write_solid_png(const std::string& path, int side, Uint8 r, Uint8 g, Uint8 b) {
