@@ -38,6 +38,7 @@
 #include "gui/option_list.h"
 #include "gui/screen.h"
 #include "gui/selector_app.h"
+#include "gui/window_fit.h"
 #include "gui/window_icon.h"
 #include "paths/file_io.h"
 
@@ -201,10 +202,11 @@ class Window {
         // mapped onto it in every frame. Wayland scales the window itself.
         ui_scale_ = x11_interface_scale(window_);
         const auto scaled = [&](int points) { return int(std::lround(float(points) * ui_scale_)); };
-        SDL_SetWindowMinimumSize(window_, scaled(kMinimumWidth), scaled(kMinimumHeight));
-        if (ui_scale_ != 1.0f) {
-            SDL_SetWindowSize(window_, scaled(kInitialWidth), scaled(kInitialHeight));
-        }
+        const auto place = [&] {
+            place_window(window_, scaled(kInitialWidth), scaled(kInitialHeight),
+                         scaled(kMinimumWidth), scaled(kMinimumHeight));
+        };
+        place();
         set_window_icon(window_);
         context_ = SDL_GL_CreateContext(window_);
         if (context_ == nullptr) return sdl_error("cannot create the OpenGL context");
@@ -226,6 +228,14 @@ class Window {
         opengl_backend_ = true;
         characters_ = base_characters();
         SDL_ShowWindow(window_);
+        // A window manager's frame is known once the window is mapped: the framed window must
+        // fit too.
+        FrameBorders frame;
+        if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom,
+                                     &frame.right) == 0 &&
+            (frame.top | frame.left | frame.bottom | frame.right) != 0) {
+            place();
+        }
         return std::nullopt;
     }
 

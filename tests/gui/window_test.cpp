@@ -12,8 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -166,7 +169,10 @@ class WindowTest : public ::testing::Test {
   protected:
     // One Xvfb for the suite. It picks a free display number itself and writes it to a pipe
     // once it accepts connections, so test processes running side by side never share one.
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { start_xvfb("2400x1600x24"); }
+
+    // Starts the suite's Xvfb with one screen of that size and depth ("1024x600x24").
+    static void start_xvfb(const char* screen) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -177,7 +183,7 @@ class WindowTest : public ::testing::Test {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         // -noreset: the server keeps its root properties (the X resources a test sets) when
         // the last client leaves.
-        const char* argv[] = {"Xvfb",      "-displayfd", "3",   "-screen",  "0", "2400x1600x24",
+        const char* argv[] = {"Xvfb",      "-displayfd", "3",   "-screen",  "0", screen,
                               "-nolisten", "tcp",        "-noreset", nullptr};
         pid_t pid = -1;
         const int error =
@@ -1104,7 +1110,127 @@ TEST_F(WindowLookTest, PointerMotionInsideOneWidgetPutsNoNewFrameOnScreen) {
     EXPECT_EQ(close_window(window), 0);
 }
 
-// ---- 7. every key, in the order typed -------------------------------------------------------
+// ---- 7. a small screen ----------------------------------------------------------------------
+
+// A netbook's screen, 1024 x 600, with a 24-pixel panel at the top that the desktop keeps for
+// itself (_NET_WORKAREA, as a panel's window manager sets it).
+class SmallScreenTest : public WindowLookTest {
+  protected:
+    static void SetUpTestSuite() { start_xvfb("1024x600x24"); }
+
+    void SetUp() override {
+        WindowLookTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(tool({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                        "0, 24, 1024, 576"})
+                      .status,
+                  0);
+    }
+};
+
+// At scale 1, 1.5 (Xft.dpi 144) and 2 (GDK_SCALE and Xft.dpi 192) the window takes at most the
+// usable area, centred on it; the status row with Apply is on screen and works; the grid,
+// which no longer holds every row, scrolls under a status row that stays.
+TEST_F(SmallScreenTest, TheWindowFitsTheUsableAreaAndApplyStaysOnScreen) {
+    struct Case {
+        const char* what;
+        const char* xft_dpi;  // null: no X resources
+        const char* gdk_scale;
+        int width;
+        float scale;
+        bool scrolls;  // the grid's rows do not fit
+    };
+    const Case cases[] = {
+        {"scale-1", nullptr, nullptr, 680, 1.0f, false},
+        {"xft-dpi-144", "144", nullptr, 1020, 1.5f, true},
+        {"xft-dpi-192", "192", nullptr, 1024, 2.0f, true},
+        {"gdk-scale-2", nullptr, "2", 1024, 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp_.file("config"));
+        if (c.xft_dpi != nullptr) {
+            ASSERT_EQ(tool({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                            "RESOURCE_MANAGER", std::string("Xft.dpi:\t") + c.xft_dpi + "\n"})
+                          .status,
+                      0);
+        }
+        std::vector<std::string> env = app_env();
+        if (c.gdk_scale != nullptr) env.push_back(std::string("GDK_SCALE=") + c.gdk_scale);
+        start_show(env);
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const auto [x, y, w, h] = geometry(window);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, 576);
+        EXPECT_EQ(x, (1024 - c.width) / 2);
+        EXPECT_EQ(y, 24);
+        // The smallest size the window asks of a window manager fits the area too.
+        const ToolResult hints = tool({"xprop", "-id", std::to_string(window), "WM_NORMAL_HINTS"});
+        int min_width = 0, min_height = 0;
+        const std::size_t at = hints.out.find("program specified minimum size: ");
+        ASSERT_NE(at, std::string::npos) << hints.out;
+        ASSERT_EQ(std::sscanf(hints.out.c_str() + at, "program specified minimum size: %d by %d",
+                              &min_width, &min_height),
+                  2);
+        EXPECT_LE(min_width, w);
+        EXPECT_LE(min_height, h);
+
+        const std::string name = std::string("selector-small-screen-") + c.what;
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+        const std::string shot = screenshot(window, name + ".png");
+        // Apply's fill is the accent, which nothing else in the status row has: it stands whole
+        // at the right end of the row, inside the window.
+        const int strip = int(std::lround(46 * c.scale));
+        const ToolResult found =
+            tool({"convert", shot, "-crop",
+                  std::to_string(w) + "x" + std::to_string(strip) + "+0+" +
+                      std::to_string(h - strip),
+                  "+repage", "-fill", "black", "+opaque", "#3590BD", "-fill", "white", "-opaque",
+                  "#3590BD", "-trim", "-format", "%w %h %X %Y", "info:"});
+        int bw = 0, bh = 0, bx = 0, by = 0;
+        ASSERT_EQ(std::sscanf(found.out.c_str(), "%d %d %d %d", &bw, &bh, &bx, &by), 4)
+            << found.out;
+        EXPECT_NEAR(bw, 110 * c.scale, 4 * c.scale) << found.out;
+        EXPECT_NEAR(bh, 26 * c.scale, 4 * c.scale) << found.out;
+        EXPECT_GT(bx, w / 2) << found.out;
+        EXPECT_LE(bx + bw, w) << found.out;
+        EXPECT_LE(h - strip + by + bh, h) << found.out;
+
+        // The wheel over the grid, left of its names, scrolls it; the status row does not move.
+        for (int i = 0; i < 5; ++i) {
+            tool({"xdotool", "mousemove", "--window", std::to_string(window),
+                  std::to_string(int(16 * c.scale)), std::to_string(h / 2), "click", "5"});
+        }
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+        const std::string scrolled = screenshot(window, name + "-scrolled.png");
+        const auto differing = [&](const std::string& crop) {
+            tool({"compare", "-metric", "AE", "-extract", crop, shot, scrolled, "null:"});
+            return std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
+        };
+        const int header = int(std::lround(60 * c.scale));
+        const long grid_change = differing(std::to_string(w) + "x" +
+                                           std::to_string(h - header - strip) + "+0+" +
+                                           std::to_string(header));
+        if (c.scrolls) {
+            EXPECT_GT(grid_change, 100) << "the grid did not scroll";
+        } else {
+            EXPECT_EQ(grid_change, 0) << "a grid that fits moved";
+        }
+        EXPECT_EQ(differing(std::to_string(w) + "x" + std::to_string(strip) + "+0+" +
+                            std::to_string(h - strip)),
+                  0)
+            << "the status row moved";
+
+        // Apply, clicked where it is drawn, works.
+        click(window, bx + bw / 2, h - strip + by + bh / 2);
+        EXPECT_EQ(saved_defaults(), std::optional<std::string>("{\n  \"version\": 1\n}\n"));
+        EXPECT_EQ(close_window(window), 0);
+        if (c.xft_dpi != nullptr) tool({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
+    }
+}
+
+// ---- 8. every key, in the order typed -------------------------------------------------------
 
 // Keys typed with no pause between them (xdotool sends them all at once, with one time stamp):
 // each is handled in the frame after it, in order. Tab to the file manager's picker, Enter
@@ -1177,7 +1303,7 @@ TEST_F(WindowLookTest, TypingAPrefixFastInAnOpenListPicksWhatItNames) {
     }
 }
 
-// ---- 8. the pointer under a window manager's frame ------------------------------------------
+// ---- 9. the pointer under a window manager's frame ------------------------------------------
 
 // A frame around the selector's window as a decorating window manager makes one: a window of
 // the root at the selector's place, 20 pixels taller, with the selector reparented into it
@@ -1313,7 +1439,7 @@ TEST_F(WindowLookTest, HoverAndClicksAgreeWithThePointerUnderAFrame) {
 namespace vorlen {
 namespace {
 
-// ---- 9. icons ------------------------------------------------------------------------------
+// ---- 10. icons ------------------------------------------------------------------------------
 
 // A square of one colour as a PNG, written with SDL2_image.
 void write_solid_png(const std::string& path, int side, Uint8 r, Uint8 g, Uint8 b) {
