@@ -1426,6 +1426,44 @@ TEST_F(WindowLookTest, HoverAndClicksAgreeWithThePointerUnderAFrame) {
     }
 }
 
+// Under the frame, a name too long for the terminal's picker shows whole in a tooltip beside
+// the pointer when the pointer rests on the picker's face, at scale 1 and 2.
+TEST_F(WindowLookTest, ACutNameShowsWholeInATooltipUnderAFrame) {
+    tmp_.write_executable("bin/kitty", "#!/bin/sh\nexit 0\n");
+    tmp_.write("data/applications/kitty.desktop",
+               "[Desktop Entry]\nType=Application\nName=Kitty, the fast, feature-rich, GPU based "
+               "terminal emulator with ligatures and images\nExec=kitty\n");
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::vector<std::string> env = app_env();
+        if (scale == 2) env.push_back("GDK_SCALE=2");
+        start_show(env);
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const auto [x, y, w, h] = geometry(window);
+        FakeFrame frame(display_, window, x, y, w, h);
+        ASSERT_TRUE(frame.ok());
+        for (int i = 0; i < 50 && geometry(window)[1] != y + FakeFrame::kTitleBar; ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_EQ(geometry(window)[1], y + FakeFrame::kTitleBar);
+        const std::string tag = std::to_string(scale) + "x";
+        click(window, 300 * scale, 500 * scale);
+        const std::string away = screenshot(window, "selector-framed-no-tooltip-" + tag + ".png");
+        tool({"xdotool", "mousemove", "--window", std::to_string(window),
+              std::to_string(300 * scale), std::to_string(kTerminalPickerY * scale)});
+        const std::string over = screenshot(window, "selector-framed-tooltip-" + tag + ".png");
+        // The tooltip stands below and right of the pointer, over the next pickers.
+        const std::string below = std::to_string(300 * scale) + "x" + std::to_string(40 * scale) +
+                                  "+" + std::to_string(320 * scale) + "+" +
+                                  std::to_string((kTerminalPickerY + 12) * scale);
+        tool({"compare", "-metric", "AE", "-extract", below, away, over, "null:"});
+        const long changed = std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
+        EXPECT_GT(changed, 2000 * scale * scale) << "no tooltip";
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
 }  // namespace
 }  // namespace vorlen
 
