@@ -369,6 +369,10 @@ class Window {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // On Wayland with a decoration plugin, the compositor's first configure of the
+                // decorated window comes after it was shown, as a move; a frame drawn before it
+                // never shows.
+                case SDL_WINDOWEVENT_MOVED:
                     redraw_ = true;  // the window's pixels are not ours to keep
                     break;
                 default:
