@@ -17,6 +17,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +29,7 @@
 
 #include "gui/apply_runner.h"
 #include "gui/display_scale.h"
+#include "gui/event_input.h"
 #include "gui/fonts.h"
 #include "gui/icon_loader.h"
 #include "gui/icon_textures.h"
@@ -37,6 +39,7 @@
 #include "gui/option_list.h"
 #include "gui/screen.h"
 #include "gui/selector_app.h"
+#include "gui/window_fit.h"
 #include "gui/window_icon.h"
 #include "paths/file_io.h"
 
@@ -200,10 +203,11 @@ class Window {
         // mapped onto it in every frame. Wayland scales the window itself.
         ui_scale_ = x11_interface_scale(window_);
         const auto scaled = [&](int points) { return int(std::lround(float(points) * ui_scale_)); };
-        SDL_SetWindowMinimumSize(window_, scaled(kMinimumWidth), scaled(kMinimumHeight));
-        if (ui_scale_ != 1.0f) {
-            SDL_SetWindowSize(window_, scaled(kInitialWidth), scaled(kInitialHeight));
-        }
+        const auto place = [&] {
+            place_window(window_, scaled(kInitialWidth), scaled(kInitialHeight),
+                         scaled(kMinimumWidth), scaled(kMinimumHeight));
+        };
+        place();
         set_window_icon(window_);
         context_ = SDL_GL_CreateContext(window_);
         if (context_ == nullptr) return sdl_error("cannot create the OpenGL context");
@@ -225,6 +229,14 @@ class Window {
         opengl_backend_ = true;
         characters_ = base_characters();
         SDL_ShowWindow(window_);
+        // A window manager's frame is known once the window is mapped: the framed window must
+        // fit too.
+        FrameBorders frame;
+        if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom,
+                                     &frame.right) == 0 &&
+            (frame.top | frame.left | frame.bottom | frame.right) != 0) {
+            place();
+        }
         return std::nullopt;
     }
 
@@ -328,6 +340,11 @@ class Window {
             take_icons();
             return true;
         }
+        // A key SDL never said was released is let go of before another key's press.
+        const int let_go = take_event(input_, event);
+        if (let_go >= 0 && let_go < int(IM_ARRAYSIZE(ImGui::GetIO().KeysDown))) {
+            ImGui::GetIO().KeysDown[let_go] = false;
+        }
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
             const Uint16 mods = event.key.keysym.mod;
             const bool list_open = !ImGui::GetCurrentContext()->OpenPopupStack.empty();
@@ -395,15 +412,21 @@ class Window {
             io.DisplaySize = ImVec2(io.DisplaySize.x / ui_scale_, io.DisplaySize.y / ui_scale_);
             io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * ui_scale_,
                                                 io.DisplayFramebufferScale.y * ui_scale_);
-            if (ImGui::IsMousePosValid(&io.MousePos)) {
-                io.MousePos = ImVec2(io.MousePos.x / ui_scale_, io.MousePos.y / ui_scale_);
-            }
         }
+        // The pointer, its buttons and the modifiers as the events that led to this frame left
+        // them, over what the back end read from SDL's state of the moment (event_input.h).
+        const FrameInput input = frame_input(input_, ui_scale_);
+        io.MousePos = input.pointer_valid ? ImVec2(input.pointer_x, input.pointer_y)
+                                          : ImVec2(-FLT_MAX, -FLT_MAX);
+        for (std::size_t i = 0; i < input.mouse_down.size(); ++i) {
+            io.MouseDown[i] = input.mouse_down[i];
+        }
+        io.KeyShift = input.shift;
+        io.KeyCtrl = input.ctrl;
+        io.KeyAlt = input.alt;
+        io.KeySuper = input.super;
         // ImGui 1.86 activates with Space only; Enter works the focused button or picker too.
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        if (keys[SDL_SCANCODE_RETURN] != 0 || keys[SDL_SCANCODE_KP_ENTER] != 0) {
-            io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
-        }
+        if (input.activate) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
         ImGui::NewFrame();
         selector_frame(app, &icons_);
         ImGui::Render();
@@ -428,6 +451,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     float ui_scale_ = 1.0f;
+    EventInput input_;
     std::optional<FontFiles> font_files_;
     CharacterSet characters_;
     float font_scale_ = 0.0f;
@@ -444,7 +468,10 @@ class Window {
 constexpr int kFramesPerBatch = 3;
 
 // ImGui 1.86 keeps only the state of a button or key, not its changes: a press and its release
-// taken before the same frame would cancel out. A frame is drawn after each of them.
+// taken before the same frame would cancel out. A frame is drawn after each of them, and the
+// events behind it wait in SDL's queue until the frames of its batch are drawn: a list opened
+// by Enter takes the keyboard only a frame or two later, and an arrow key taken before that
+// would be spent on the list's first focus instead of moving in it.
 bool ends_batch(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -502,9 +529,11 @@ std::optional<std::string> run_window() {
 
     // The loop sleeps in SDL_WaitEvent and never draws on its own: an idle window costs nothing.
     // Every pending event is taken before a frame (up to a press or release, which a frame must
-    // see on its own), and frames are at least one display refresh apart: a stream of pointer
-    // motion costs at most one frame per refresh, however fast it comes.
+    // see on its own, and whose batch is drawn whole before the next event is taken), and frames
+    // are at least one display refresh apart: a stream of pointer motion costs at most one frame
+    // per refresh, however fast it comes; keys typed however fast are each handled in turn.
     int frames_left = kFramesPerBatch;
+    int settling = 0;  // frames still to draw after a press or release before taking more
     bool open = true;
     Uint64 last_frame = 0;
     // Takes one event; true when a frame must see it before the next event is taken.
@@ -526,16 +555,21 @@ std::optional<std::string> run_window() {
     while (open) {
         SDL_Event event;
         bool batch_ends = false;
-        if (frames_left == 0) {
-            if (SDL_WaitEvent(&event) == 0) return sdl_error("cannot wait for events");
-            batch_ends = take(event);
+        const bool taking = settling == 0;
+        if (taking) {
+            if (frames_left == 0) {
+                if (SDL_WaitEvent(&event) == 0) return sdl_error("cannot wait for events");
+                batch_ends = take(event);
+            }
+            while (open && !batch_ends && SDL_PollEvent(&event) != 0) batch_ends = take(event);
+        } else {
+            --settling;
         }
-        while (open && !batch_ends && SDL_PollEvent(&event) != 0) batch_ends = take(event);
         // Until the next refresh is due, events that arrive meanwhile join this frame.
         for (Uint64 now = SDL_GetTicks64(); open && last_frame != 0 && now < last_frame + interval;
              now = SDL_GetTicks64()) {
             const int wait = int(last_frame + interval - now);
-            if (batch_ends) {
+            if (batch_ends || !taking) {
                 SDL_Delay(Uint32(wait));
             } else if (SDL_WaitEventTimeout(&event, wait) != 0) {
                 batch_ends = take(event);
@@ -545,6 +579,7 @@ std::optional<std::string> run_window() {
         last_frame = SDL_GetTicks64();
         window.draw(app);
         --frames_left;
+        if (batch_ends) settling = kFramesPerBatch - 1;
         if (app.apply_requested) {
             app.apply_requested = false;
             if (apply_runner.start(app)) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,7 +169,10 @@ class WindowTest : public ::testing::Test {
   protected:
     // One Xvfb for the suite. It picks a free display number itself and writes it to a pipe
     // once it accepts connections, so test processes running side by side never share one.
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { start_xvfb("2400x1600x24"); }
+
+    // Starts the suite's Xvfb with one screen of that size and depth ("1024x600x24").
+    static void start_xvfb(const char* screen) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -179,7 +183,7 @@ class WindowTest : public ::testing::Test {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         // -noreset: the server keeps its root properties (the X resources a test sets) when
         // the last client leaves.
-        const char* argv[] = {"Xvfb",      "-displayfd", "3",   "-screen",  "0", "2400x1600x24",
+        const char* argv[] = {"Xvfb",      "-displayfd", "3",   "-screen",  "0", screen,
                               "-nolisten", "tcp",        "-noreset", nullptr};
         pid_t pid = -1;
         const int error =
@@ -872,6 +876,16 @@ class WindowLookTest : public WindowTest {
         std::this_thread::sleep_for(300ms);
     }
 
+    // Keys typed with no pause at all between them, into the window under the pointer, which
+    // rests on the header.
+    void fast_keys(unsigned long window, const std::vector<std::string>& names) {
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+        std::vector<std::string> argv{"xdotool", "key", "--delay", "0"};
+        argv.insert(argv.end(), names.begin(), names.end());
+        tool(argv);
+        std::this_thread::sleep_for(300ms);
+    }
+
     int frames_logged() const {
         const std::string log = read_file(tmp_.file("frames.log")).value_or("");
         return int(std::count(log.begin(), log.end(), '\n'));
@@ -1279,7 +1293,7 @@ TEST_F(WindowLookTest, PointerMotionInsideOneWidgetPutsNoNewFrameOnScreen) {
     EXPECT_EQ(close_window(window), 0);
 }
 
-// ---- 8. Apply off the drawing thread --------------------------------------------------------
+// ---- 7. Apply off the drawing thread --------------------------------------------------------
 
 class WindowApplyTest : public WindowLookTest {
   protected:
@@ -1430,6 +1444,360 @@ TEST_F(WindowApplyTest, AFailedSaveKeepsThePicksMark) {
     EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/mimeapps.list")));
 }
 
+// ---- 8. a small screen ----------------------------------------------------------------------------
+
+// A netbook's screen, 1024 x 600, with a 24-pixel panel at the top that the desktop keeps for
+// itself (_NET_WORKAREA, as a panel's window manager sets it).
+class SmallScreenTest : public WindowLookTest {
+  protected:
+    static void SetUpTestSuite() { start_xvfb("1024x600x24"); }
+
+    void SetUp() override {
+        WindowLookTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(tool({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                        "0, 24, 1024, 576"})
+                      .status,
+                  0);
+    }
+};
+
+// At scale 1, 1.5 (Xft.dpi 144) and 2 (GDK_SCALE and Xft.dpi 192) the window takes at most the
+// usable area, centred on it; the status row with Apply is on screen and works; the grid,
+// which no longer holds every row, scrolls under a status row that stays.
+TEST_F(SmallScreenTest, TheWindowFitsTheUsableAreaAndApplyStaysOnScreen) {
+    struct Case {
+        const char* what;
+        const char* xft_dpi;  // null: no X resources
+        const char* gdk_scale;
+        int width;
+        float scale;
+        bool scrolls;  // the grid's rows do not fit
+    };
+    const Case cases[] = {
+        {"scale-1", nullptr, nullptr, 680, 1.0f, false},
+        {"xft-dpi-144", "144", nullptr, 1020, 1.5f, true},
+        {"xft-dpi-192", "192", nullptr, 1024, 2.0f, true},
+        {"gdk-scale-2", nullptr, "2", 1024, 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp_.file("config"));
+        if (c.xft_dpi != nullptr) {
+            ASSERT_EQ(tool({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                            "RESOURCE_MANAGER", std::string("Xft.dpi:\t") + c.xft_dpi + "\n"})
+                          .status,
+                      0);
+        }
+        std::vector<std::string> env = app_env();
+        if (c.gdk_scale != nullptr) env.push_back(std::string("GDK_SCALE=") + c.gdk_scale);
+        start_show(env);
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const auto [x, y, w, h] = geometry(window);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, 576);
+        EXPECT_EQ(x, (1024 - c.width) / 2);
+        EXPECT_EQ(y, 24);
+        // The smallest size the window asks of a window manager fits the area too.
+        const ToolResult hints = tool({"xprop", "-id", std::to_string(window), "WM_NORMAL_HINTS"});
+        int min_width = 0, min_height = 0;
+        const std::size_t at = hints.out.find("program specified minimum size: ");
+        ASSERT_NE(at, std::string::npos) << hints.out;
+        ASSERT_EQ(std::sscanf(hints.out.c_str() + at, "program specified minimum size: %d by %d",
+                              &min_width, &min_height),
+                  2);
+        EXPECT_LE(min_width, w);
+        EXPECT_LE(min_height, h);
+
+        const std::string name = std::string("selector-small-screen-") + c.what;
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+        const std::string shot = screenshot(window, name + ".png");
+        // Apply's fill is the accent, which nothing else in the status row has: it stands whole
+        // at the right end of the row, inside the window.
+        const int strip = int(std::lround(46 * c.scale));
+        const ToolResult found =
+            tool({"convert", shot, "-crop",
+                  std::to_string(w) + "x" + std::to_string(strip) + "+0+" +
+                      std::to_string(h - strip),
+                  "+repage", "-fill", "black", "+opaque", "#3590BD", "-fill", "white", "-opaque",
+                  "#3590BD", "-trim", "-format", "%w %h %X %Y", "info:"});
+        int bw = 0, bh = 0, bx = 0, by = 0;
+        ASSERT_EQ(std::sscanf(found.out.c_str(), "%d %d %d %d", &bw, &bh, &bx, &by), 4)
+            << found.out;
+        EXPECT_NEAR(bw, 110 * c.scale, 4 * c.scale) << found.out;
+        EXPECT_NEAR(bh, 26 * c.scale, 4 * c.scale) << found.out;
+        EXPECT_GT(bx, w / 2) << found.out;
+        EXPECT_LE(bx + bw, w) << found.out;
+        EXPECT_LE(h - strip + by + bh, h) << found.out;
+
+        // The wheel over the grid, left of its names, scrolls it; the status row does not move.
+        for (int i = 0; i < 5; ++i) {
+            tool({"xdotool", "mousemove", "--window", std::to_string(window),
+                  std::to_string(int(16 * c.scale)), std::to_string(h / 2), "click", "5"});
+        }
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "5", "5"});
+        const std::string scrolled = screenshot(window, name + "-scrolled.png");
+        const auto differing = [&](const std::string& crop) {
+            tool({"compare", "-metric", "AE", "-extract", crop, shot, scrolled, "null:"});
+            return std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
+        };
+        const int header = int(std::lround(60 * c.scale));
+        const long grid_change = differing(std::to_string(w) + "x" +
+                                           std::to_string(h - header - strip) + "+0+" +
+                                           std::to_string(header));
+        if (c.scrolls) {
+            EXPECT_GT(grid_change, 100) << "the grid did not scroll";
+        } else {
+            EXPECT_EQ(grid_change, 0) << "a grid that fits moved";
+        }
+        EXPECT_EQ(differing(std::to_string(w) + "x" + std::to_string(strip) + "+0+" +
+                            std::to_string(h - strip)),
+                  0)
+            << "the status row moved";
+
+        // Apply, clicked where it is drawn, works.
+        click(window, bx + bw / 2, h - strip + by + bh / 2);
+        EXPECT_EQ(saved_defaults(), std::optional<std::string>("{\n  \"version\": 1\n}\n"));
+        EXPECT_EQ(close_window(window), 0);
+        if (c.xft_dpi != nullptr) tool({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
+    }
+}
+
+// ---- 9. every key, in the order typed -------------------------------------------------------
+
+// Keys typed with no pause between them (xdotool sends them all at once, with one time stamp):
+// each is handled in the frame after it, in order. Tab to the file manager's picker, Enter
+// opens its list at the saved PCManFM, among Dolphin, PCManFM, Thunar and the default; Down,
+// Up, Down end on Thunar, and any of the three lost ends elsewhere; Enter picks it, two
+// Shift+Tabs go round to Apply and Enter applies. At scale 1 and 2, where frames are slower.
+TEST_F(WindowLookTest, KeysTypedWithNoPauseAreEachHandledInTurn) {
+    for (const char* program : {"dolphin", "pcmanfm", "thunar"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    const std::string defaults = tmp_.file("config/vorlen/defaults.json");
+    for (const int scale : {1, 2}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", round " + std::to_string(round));
+            std::filesystem::remove_all(tmp_.file("config"));
+            tmp_.write("config/vorlen/defaults.json", "{\"file_manager\": \"pcmanfm\"}");
+            std::vector<std::string> env = app_env();
+            if (scale == 2) env.push_back("GDK_SCALE=2");
+            start_show(env);
+            const unsigned long window = find_window();
+            ASSERT_NE(window, 0u) << stderr_of_show();
+            fast_keys(window, {"Tab", "Return", "Down", "Up", "Down", "Return", "shift+Tab",
+                               "shift+Tab", "Return"});
+            // Apply rewrites the file in its own layout.
+            std::optional<std::string> saved;
+            for (int i = 0; i < 100; ++i) {
+                saved = read_file(defaults);
+                if (saved && saved->find("\"version\"") != std::string::npos) break;
+                std::this_thread::sleep_for(50ms);
+            }
+            if (round == 0) {
+                screenshot(window, "selector-fast-keys-" + std::to_string(scale) + "x.png");
+            }
+            EXPECT_EQ(saved, std::optional<std::string>(
+                                 "{\n  \"version\": 1,\n  \"file_manager\": \"thunar\"\n}\n"));
+            EXPECT_EQ(close_window(window), 0);
+        }
+    }
+}
+
+// An open list takes the whole typed prefix, however fast it comes: "ti" reaches Tilix, not
+// Terminator, which "t" alone would.
+TEST_F(WindowLookTest, TypingAPrefixFastInAnOpenListPicksWhatItNames) {
+    for (const char* program : {"terminator", "tilix"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    struct Case {
+        std::vector<std::string> typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"space", "t", "i", "Return"}, "tilix"},
+        {{"space", "t", "Return"}, "terminator"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::filesystem::remove_all(tmp_.file("config"));
+        start_show(app_env());
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        // The first picker, the terminal's, has the keyboard from the start.
+        std::vector<std::string> typed = c.typed;
+        for (const char* key : {"shift+Tab", "Return"}) typed.push_back(key);
+        fast_keys(window, typed);
+        const auto saved = saved_defaults();
+        ASSERT_TRUE(saved.has_value()) << "Apply never ran";
+        EXPECT_EQ(*saved,
+                  std::string("{\n  \"version\": 1,\n  \"terminal\": \"") + c.expected + "\"\n}\n");
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
+// ---- 10. the pointer under a window manager's frame ------------------------------------------
+
+// A frame around the selector's window as a decorating window manager makes one: a window of
+// the root at the selector's place, 20 pixels taller, with the selector reparented into it
+// below a 20-pixel title bar. The selector's window thereby moves 20 pixels down without being
+// told by a configure event. Xlib is loaded at run time, as for the close request; the frame
+// lives as long as the record, whose connection owns it.
+class FakeFrame {
+  public:
+    static constexpr int kTitleBar = 20;
+
+    FakeFrame(const std::string& display_name, unsigned long window, int x, int y, int width,
+              int height) {
+        xlib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (xlib_ == nullptr) return;
+        const auto open_display =
+            reinterpret_cast<void* (*)(const char*)>(dlsym(xlib_, "XOpenDisplay"));
+        const auto default_root =
+            reinterpret_cast<unsigned long (*)(void*)>(dlsym(xlib_, "XDefaultRootWindow"));
+        const auto create = reinterpret_cast<unsigned long (*)(
+            void*, unsigned long, int, int, unsigned, unsigned, unsigned, unsigned long,
+            unsigned long)>(dlsym(xlib_, "XCreateSimpleWindow"));
+        const auto reparent = reinterpret_cast<int (*)(void*, unsigned long, unsigned long, int,
+                                                       int)>(dlsym(xlib_, "XReparentWindow"));
+        const auto map = reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(xlib_, "XMapWindow"));
+        const auto set_focus = reinterpret_cast<int (*)(void*, unsigned long, int, unsigned long)>(
+            dlsym(xlib_, "XSetInputFocus"));
+        const auto set_error_handler =
+            reinterpret_cast<void* (*)(int (*)(void*, void*))>(dlsym(xlib_, "XSetErrorHandler"));
+        sync_ = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib_, "XSync"));
+        close_display_ = reinterpret_cast<int (*)(void*)>(dlsym(xlib_, "XCloseDisplay"));
+        if (!open_display || !default_root || !create || !reparent || !map || !set_focus ||
+            !set_error_handler || !sync_ || !close_display_) {
+            return;
+        }
+        // Xlib's own handler would end the test process over an error of the server.
+        set_error_handler([](void*, void*) { return 0; });
+        display_ = open_display(display_name.c_str());
+        if (display_ == nullptr) return;
+        const unsigned long frame =
+            create(display_, default_root(display_), x, y, unsigned(width),
+                   unsigned(height + kTitleBar), 0, 0x808080, 0x808080);
+        map(display_, frame);
+        reparent(display_, window, frame, 0, kTitleBar);
+        // The keyboard goes to the framed window, as a window manager gives it.
+        set_focus(display_, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+        sync_(display_, 0);
+        ok_ = true;
+    }
+    ~FakeFrame() {
+        if (display_ != nullptr) close_display_(display_);
+        if (xlib_ != nullptr) dlclose(xlib_);
+    }
+    FakeFrame(const FakeFrame&) = delete;
+    FakeFrame& operator=(const FakeFrame&) = delete;
+
+    bool ok() const { return ok_; }
+
+  private:
+    void* xlib_ = nullptr;
+    void* display_ = nullptr;
+    int (*sync_)(void*, int) = nullptr;
+    int (*close_display_)(void*) = nullptr;
+    bool ok_ = false;
+};
+
+// Under the frame, with the keyboard given to the window by a click, the pointer over the
+// terminal's picker lights that picker's face and no other, at scale 1 and 2; a click there
+// opens its list and a click on an entry picks it.
+TEST_F(WindowLookTest, HoverAndClicksAgreeWithThePointerUnderAFrame) {
+    for (const char* program : {"alacritty", "foot", "kitty"}) {
+        tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
+    }
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::filesystem::remove_all(tmp_.file("config"));
+        std::vector<std::string> env = app_env();
+        if (scale == 2) env.push_back("GDK_SCALE=2");
+        start_show(env);
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const auto [x, y, w, h] = geometry(window);
+        FakeFrame frame(display_, window, x, y, w, h);
+        ASSERT_TRUE(frame.ok());
+        std::array<int, 4> framed{};
+        for (int i = 0; i < 50 && framed[1] != y + FakeFrame::kTitleBar; ++i) {
+            std::this_thread::sleep_for(100ms);
+            framed = geometry(window);
+        }
+        ASSERT_EQ(framed[1], y + FakeFrame::kTitleBar);
+        const std::string tag = std::to_string(scale) + "x";
+        // A click on the empty part of the grid gives the window the keyboard.
+        click(window, 300 * scale, 500 * scale);
+        tool({"xdotool", "mousemove", "--window", std::to_string(window),
+              std::to_string(300 * scale), std::to_string(500 * scale)});
+        const std::string away = screenshot(window, "selector-framed-away-" + tag + ".png");
+        tool({"xdotool", "mousemove", "--window", std::to_string(window),
+              std::to_string(kTerminalPickerX * scale), std::to_string(kTerminalPickerY * scale)});
+        const std::string over = screenshot(window, "selector-framed-hover-" + tag + ".png");
+        // The faces of the first three pickers, each 28 points below the one before.
+        const auto face_changes = [&](int row) {
+            const std::string crop = std::to_string(400 * scale) + "x" + std::to_string(16 * scale) +
+                                     "+" + std::to_string(240 * scale) + "+" +
+                                     std::to_string((78 + 28 * row) * scale);
+            tool({"compare", "-metric", "AE", "-extract", crop, away, over, "null:"});
+            return std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
+        };
+        EXPECT_GT(face_changes(0), 1000 * scale * scale) << "the terminal's face is not lit";
+        EXPECT_EQ(face_changes(1), 0) << "the file manager's face changed";
+        EXPECT_EQ(face_changes(2), 0) << "the text editor's face changed";
+
+        // The list opens below the face at Alacritty, Foot, Kitty; the second entry is Foot.
+        click(window, kTerminalPickerX * scale, kTerminalPickerY * scale);
+        click(window, kTerminalPickerX * scale, (kTerminalPickerY + 10 + 8 + 17 + 6) * scale);
+        screenshot(window, "selector-framed-picked-" + tag + ".png");
+        fast_keys(window, {"shift+Tab", "Return"});
+        const auto saved = saved_defaults();
+        ASSERT_TRUE(saved.has_value()) << "Apply never ran";
+        EXPECT_EQ(*saved, "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
+// Under the frame, a name too long for the terminal's picker shows whole in a tooltip beside
+// the pointer when the pointer rests on the picker's face, at scale 1 and 2.
+TEST_F(WindowLookTest, ACutNameShowsWholeInATooltipUnderAFrame) {
+    tmp_.write_executable("bin/kitty", "#!/bin/sh\nexit 0\n");
+    tmp_.write("data/applications/kitty.desktop",
+               "[Desktop Entry]\nType=Application\nName=Kitty, the fast, feature-rich, GPU based "
+               "terminal emulator with ligatures and images\nExec=kitty\n");
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::vector<std::string> env = app_env();
+        if (scale == 2) env.push_back("GDK_SCALE=2");
+        start_show(env);
+        const unsigned long window = find_window();
+        ASSERT_NE(window, 0u) << stderr_of_show();
+        const auto [x, y, w, h] = geometry(window);
+        FakeFrame frame(display_, window, x, y, w, h);
+        ASSERT_TRUE(frame.ok());
+        for (int i = 0; i < 50 && geometry(window)[1] != y + FakeFrame::kTitleBar; ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_EQ(geometry(window)[1], y + FakeFrame::kTitleBar);
+        const std::string tag = std::to_string(scale) + "x";
+        click(window, 300 * scale, 500 * scale);
+        const std::string away = screenshot(window, "selector-framed-no-tooltip-" + tag + ".png");
+        tool({"xdotool", "mousemove", "--window", std::to_string(window),
+              std::to_string(300 * scale), std::to_string(kTerminalPickerY * scale)});
+        const std::string over = screenshot(window, "selector-framed-tooltip-" + tag + ".png");
+        // The tooltip stands below and right of the pointer, over the next pickers.
+        const std::string below = std::to_string(300 * scale) + "x" + std::to_string(40 * scale) +
+                                  "+" + std::to_string(320 * scale) + "+" +
+                                  std::to_string((kTerminalPickerY + 12) * scale);
+        tool({"compare", "-metric", "AE", "-extract", below, away, over, "null:"});
+        const long changed = std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
+        EXPECT_GT(changed, 2000 * scale * scale) << "no tooltip";
+        EXPECT_EQ(close_window(window), 0);
+    }
+}
+
 }  // namespace
 }  // namespace vorlen
 
@@ -1443,7 +1811,7 @@ TEST_F(WindowApplyTest, AFailedSaveKeepsThePicksMark) {
 namespace vorlen {
 namespace {
 
-// ---- 7. icons -------------------------------------------------------------------------------
+// ---- 11. icons ------------------------------------------------------------------------------
 
 // A square of one colour as a PNG, written with SDL2_image.
 void write_solid_png(const std::string& path, int side, Uint8 r, Uint8 g, Uint8 b) {
