@@ -1199,7 +1199,8 @@ TEST_F(WindowLookTest, EveryBoundaryKeepsThreeToOneInTheBuiltInAndAPartialCustom
         start_show(app_env());
         const unsigned long window = find_window();
         ASSERT_NE(window, 0u) << stderr_of_show();
-        tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "600"});
+        // The pointer rests on the first picker's face, which shows the hover fill.
+        tool({"xdotool", "mousemove", "--window", std::to_string(window), "590", "85"});
         const std::string shot =
             screenshot(window, std::string("selector-boundaries-") + c.what + ".png");
         const Color panel = fill(shot, Region{300, 99, 200, 3, "between the first pickers"});
@@ -1214,7 +1215,7 @@ TEST_F(WindowLookTest, EveryBoundaryKeepsThreeToOneInTheBuiltInAndAPartialCustom
             SCOPED_TRACE(r.what);
             EXPECT_GE(text_contrast(shot, r), kBoundaryContrast);
         }
-        // The first picker has the keyboard and shows the hover fill.
+        // The first picker, under the pointer, shows the hover fill.
         const Color hovered_face = fill(shot, Region{560, 80, 60, 10, "first picker's face"});
         EXPECT_GE(contrast_ratio(hovered_face, panel), kBoundaryContrast);
 
