@@ -11,11 +11,6 @@ constexpr TextPair kInUse{"em uso", "in use"};
 constexpr TextPair kOpens{"abre ", "opens "};
 constexpr TextPair kInstead{" em vez disso (", " instead ("};
 
-std::string_view file_name(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 InUse program_in_use(Category category, std::span<const InstalledApp> installed,
@@ -63,7 +58,7 @@ std::string opens_instead_text(Category category, std::string_view choice, const
     if (opened != nullptr && runs_program(*opened, choice)) return {};
     std::string text(localized(kOpens));
     text.append(in_use.name).append(localized(kInstead));
-    text.append(file_name(in_use.path)).append(")");
+    text.append(last_path_component(in_use.path).value_or(in_use.path)).append(")");
     return text;
 }
 

@@ -177,10 +177,11 @@ void read_desktop(SelectorApp& app, bool start_over) {
     // The user's own associations pick among several entries of one program, as Apply does.
     const TypeDefaults user_defaults = read_own_defaults();
     const DefaultsChain chain = DefaultsChain::read(app.entries);
+    // Every category in one pass over the entries, with one reading of the aliases files.
+    const auto all_installed = installed_apps_of_all(app.entries, &user_defaults);
     for (Category category : kAllCategories) {
         const std::size_t i = category_index(category);
-        const std::vector<InstalledApp> installed =
-            installed_apps(category, app.entries, &user_defaults);
+        const std::vector<InstalledApp>& installed = all_installed[i];
         app.in_use[i] = program_in_use(category, installed, app.entries, chain);
         if (start_over) {
             std::string choice = starting_choice(category, app.saved, app.in_use[i]);
