@@ -113,6 +113,21 @@ void EnvGuard::set(const std::string& name, const std::string& value) {
     setenv(name.c_str(), value.c_str(), 1);
 }
 
+void isolate_session(EnvGuard& env, const TempDir& tmp, const std::string& lang) {
+    env.set("HOME", tmp.file("home"));
+    env.set("XDG_CONFIG_HOME", tmp.file("home/.config"));
+    env.set("XDG_STATE_HOME", tmp.file("home/.local/state"));
+    env.set("XDG_DATA_HOME", tmp.file("home/.local/share"));
+    env.set("XDG_DATA_DIRS", tmp.file("system/share"));
+    env.set("XDG_CACHE_HOME", tmp.file("home/.cache"));
+    env.set("PATH", tmp.file("bin"));
+    env.unset("VORLEN_CONFIG_HOME");
+    env.unset("LC_ALL");
+    env.unset("LC_MESSAGES");
+    env.unset("LANGUAGE");
+    env.set("LANG", lang);
+}
+
 void EnvGuard::unset(const std::string& name) {
     remember(name);
     unsetenv(name.c_str());

@@ -50,6 +50,11 @@ class EnvGuard {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A session of its own under the temporary folder: HOME is home/, the XDG folders lie under it,
+// the system's data folder is system/share, PATH holds only bin/, no VORLEN_CONFIG_HOME, and the
+// language is LANG alone.
+void isolate_session(EnvGuard& env, const TempDir& tmp, const std::string& lang);
+
 // Runs the body in a child process and returns its exit status (-1 when it did not exit
 // normally). When the tests run as root, the child first becomes the unprivileged user "nobody"
 // (uid and gid 65534), so permission bits bind it as they bind a user; the folders it must reach

@@ -26,18 +26,7 @@ using testing::TempDir;
 class ApplyRunnerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        env_.set("HOME", tmp_.file("home"));
-        env_.set("XDG_CONFIG_HOME", tmp_.file("home/.config"));
-        env_.set("XDG_STATE_HOME", tmp_.file("home/.local/state"));
-        env_.set("XDG_DATA_HOME", tmp_.file("home/.local/share"));
-        env_.set("XDG_DATA_DIRS", tmp_.file("system/share"));
-        env_.set("XDG_CACHE_HOME", tmp_.file("home/.cache"));
-        env_.set("PATH", tmp_.file("bin"));
-        env_.unset("VORLEN_CONFIG_HOME");
-        env_.unset("LC_ALL");
-        env_.unset("LC_MESSAGES");
-        env_.unset("LANGUAGE");
-        env_.set("LANG", "en_US.UTF-8");
+        testing::isolate_session(env_, tmp_, "en_US.UTF-8");
         for (const char* name : {"xdg-settings", "hyprctl"}) {
             tmp_.write_executable(std::string("bin/") + name, "#!/bin/sh\nexit 0\n");
         }
