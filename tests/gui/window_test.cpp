@@ -806,8 +806,36 @@ struct Region {
     const char* what;
 };
 
+// The themes the look tests go through: the built-in dark and light ones, and a custom one that
+// gives only a light background and dark text (surfaces, accent and focus stay dark).
+struct LookTheme {
+    const char* what;
+    const char* tag;  // in the screenshots' names
+    const char* active_theme;
+    const char* custom_css;
+};
+constexpr LookTheme kLookThemes[] = {
+    {"dark", "dark", "", ""},
+    {"light", "light", "vorlen-light-dawn", ""},
+    {"partial custom", "custom", "",
+     "@define-color vorlen_bg #f2f2f2;\n@define-color vorlen_bg_alpha #f2f2f2;\n"
+     "@define-color vorlen_fg #1a1a1a;\n"},
+};
+
 class WindowLookTest : public WindowTest {
   protected:
+    // The theme of the next window: no saved settings and no stylesheet but the theme's own.
+    void use_theme(const LookTheme& theme) {
+        std::filesystem::remove_all(tmp_.file("config"));
+        std::filesystem::remove_all(tmp_.file("cache"));
+        if (*theme.active_theme != '\0') {
+            tmp_.write("config/vorlen/.active-theme", theme.active_theme);
+        }
+        if (*theme.custom_css != '\0') {
+            tmp_.write("cache/vorlen-calendar/theme.css", theme.custom_css);
+        }
+    }
+
     std::vector<std::pair<long, Color>> colours(const std::string& image, const Region& r) {
         const ToolResult result =
             tool({"convert", image, "-crop",
@@ -1114,25 +1142,9 @@ TEST_F(WindowLookTest, XftDpiAndGdkScaleScaleTheWindowAndItsText) {
 // ---- 4. readable colours --------------------------------------------------------------------
 
 TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomTheme) {
-    struct Case {
-        const char* what;
-        const char* active_theme;
-        const char* custom_css;
-    };
-    const Case cases[] = {
-        {"dark", "", ""},
-        {"light", "vorlen-light-dawn", ""},
-        // Only a light background and dark text: surfaces, accent and focus stay dark.
-        {"partial custom", "",
-         "@define-color vorlen_bg #f2f2f2;\n@define-color vorlen_bg_alpha #f2f2f2;\n"
-         "@define-color vorlen_fg #1a1a1a;\n"},
-    };
-    for (const Case& c : cases) {
+    for (const LookTheme& c : kLookThemes) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(tmp_.file("config"));
-        std::filesystem::remove_all(tmp_.file("cache"));
-        if (*c.active_theme != '\0') tmp_.write("config/vorlen/.active-theme", c.active_theme);
-        if (*c.custom_css != '\0') tmp_.write("cache/vorlen-calendar/theme.css", c.custom_css);
+        use_theme(c);
         start_show(app_env());
         const unsigned long window = find_window();
         ASSERT_NE(window, 0u) << stderr_of_show();
@@ -1140,9 +1152,7 @@ TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomThe
         // (Shift+Tab puts it on Apply) so only text differs from its background.
         tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "500"});
         click(window, kApplyX, kButtonsY);
-        const std::string shot = screenshot(window, std::string("selector-contrast-") +
-                                                        (c.what[0] == 'p' ? "custom" : c.what) +
-                                                        ".png");
+        const std::string shot = screenshot(window, std::string("selector-contrast-") + c.tag + ".png");
         for (const Region& r : {kTitleText, kPathText, kNameText, kFaceText, kRescanText,
                                 Region{400, 688, 150, 13, "status message"}}) {
             SCOPED_TRACE(r.what);
@@ -1153,9 +1163,7 @@ TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomThe
         // The open list: its first entry is the selected one.
         click(window, kTerminalPickerX, kTerminalPickerY);
         tool({"xdotool", "mousemove", "--window", std::to_string(window), "600", "600"});
-        const std::string list = screenshot(window, std::string("selector-contrast-list-") +
-                                                        (c.what[0] == 'p' ? "custom" : c.what) +
-                                                        ".png");
+        const std::string list = screenshot(window, std::string("selector-contrast-list-") + c.tag + ".png");
         EXPECT_GE(text_contrast(list, Region{240, 103, 150, 13, "selected entry"}),
                   kTextContrast);
         EXPECT_EQ(close_window(window), 0);
@@ -1167,18 +1175,6 @@ TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomThe
 // list entry (ImGui draws the widget under the keyboard as hovered), the open list's border.
 // The same themes as the text above; an error status begins with its mark.
 TEST_F(WindowLookTest, EveryBoundaryKeepsThreeToOneInTheBuiltInAndAPartialCustomTheme) {
-    struct Case {
-        const char* what;
-        const char* active_theme;
-        const char* custom_css;
-    };
-    const Case cases[] = {
-        {"dark", "", ""},
-        {"light", "vorlen-light-dawn", ""},
-        {"custom", "",
-         "@define-color vorlen_bg #f2f2f2;\n@define-color vorlen_bg_alpha #f2f2f2;\n"
-         "@define-color vorlen_fg #1a1a1a;\n"},
-    };
     // Three terminals, so the open list has entries besides the selected one.
     for (const char* program : {"alacritty", "foot", "kitty"}) {
         tmp_.write_executable(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
@@ -1190,19 +1186,16 @@ TEST_F(WindowLookTest, EveryBoundaryKeepsThreeToOneInTheBuiltInAndAPartialCustom
                    return a.first < b.first;
                })->second;
     };
-    for (const Case& c : cases) {
+    for (const LookTheme& c : kLookThemes) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(tmp_.file("config"));
-        std::filesystem::remove_all(tmp_.file("cache"));
-        if (*c.active_theme != '\0') tmp_.write("config/vorlen/.active-theme", c.active_theme);
-        if (*c.custom_css != '\0') tmp_.write("cache/vorlen-calendar/theme.css", c.custom_css);
+        use_theme(c);
         start_show(app_env());
         const unsigned long window = find_window();
         ASSERT_NE(window, 0u) << stderr_of_show();
         // The pointer rests on the first picker's face, which shows the hover fill.
         tool({"xdotool", "mousemove", "--window", std::to_string(window), "590", "85"});
         const std::string shot =
-            screenshot(window, std::string("selector-boundaries-") + c.what + ".png");
+            screenshot(window, std::string("selector-boundaries-") + c.tag + ".png");
         const Color panel = fill(shot, Region{300, 99, 200, 3, "between the first pickers"});
         // Each strip crosses one edge from the panel: the panel fills most of it, and the edge
         // is the colour farthest from it.
@@ -1222,7 +1215,7 @@ TEST_F(WindowLookTest, EveryBoundaryKeepsThreeToOneInTheBuiltInAndAPartialCustom
         // Its list, open, with the keyboard on the entry above the selected one.
         keys(window, {"space", "Up"});
         const std::string list =
-            screenshot(window, std::string("selector-boundaries-list-") + c.what + ".png");
+            screenshot(window, std::string("selector-boundaries-list-") + c.tag + ".png");
         EXPECT_GE(text_contrast(list, Region{226, 100, 12, 30, "list's left border"}),
                   kBoundaryContrast);
         const Color list_fill = fill(list, Region{450, 104, 150, 8, "an entry at rest"});
