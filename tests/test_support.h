@@ -69,4 +69,7 @@ std::vector<std::string> with_sanitizer_options(std::vector<std::string> env);
 // The whole content of a file, or nullopt when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& folder);
+
 }  // namespace vorlen::testing

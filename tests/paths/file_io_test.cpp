@@ -25,6 +25,7 @@
 namespace vorlen {
 namespace {
 
+using testing::names_in;
 using testing::read_file;
 using testing::run_unprivileged;
 using testing::TempDir;
@@ -50,15 +51,6 @@ mode_t mode_of(const std::string& path) {
 bool is_symlink(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // --- read_whole_file -----------------------------------------------------------------------

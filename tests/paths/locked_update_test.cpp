@@ -21,18 +21,10 @@
 namespace vorlen {
 namespace {
 
+using testing::names_in;
 using testing::read_file;
 using testing::run_unprivileged;
 using testing::TempDir;
-
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Appends one line to the file's text.
 TextTransform append_line(std::string line) {

@@ -24,6 +24,7 @@ namespace vorlen {
 
 namespace {
 
+using testing::names_in;
 using testing::EnvGuard;
 using testing::read_file;
 using testing::TempDir;
@@ -304,15 +305,6 @@ TEST(AppStateChoice, SetStoresTheTextUnchangedAndEmptyRemoves) {
 }
 
 // --- the file on disk ----------------------------------------------------------------------
-
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class AppStateFileTest : public ::testing::Test {
   protected:
