@@ -1,52 +1,75 @@
 #include "detect/category_options.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "catalog/mime_types.h"
 #include "catalog/unicode.h"
+#include "detect/type_set.h"
 
 namespace vorlen {
 namespace {
 
-// The names under which an entry may declare the type: the type itself, its canonical type and
-// every alias of that one, since the desktop reads a type through its canonical name (an entry
-// that declares audio/mp3 opens audio/mpeg). Found once, so that each entry is only searched for
-// a few names.
-std::vector<std::string_view> names_of_type(std::string_view type, const MimeAliases& aliases) {
-    std::vector<std::string_view> names;
-    if (type.empty()) return names;
-    const std::string_view canonical = canonical_type(aliases, type);
-    names.push_back(type);
-    if (canonical != type) names.push_back(canonical);
-    for (const auto& [alias, target] : aliases.canonical) {
-        if (target == canonical && alias != type) names.push_back(alias);
-    }
-    return names;
+// A set of categories, one bit per category index.
+using CategorySet = std::uint16_t;
+static_assert(kCategoryCount <= 16);
+
+constexpr CategorySet bit_of(Category category) {
+    return static_cast<CategorySet>(1U << category_index(category));
 }
 
-bool declares_any(std::string_view mime_types, std::span<const std::string_view> names) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](std::string_view name) { return declares_mime_type(mime_types, name); });
-}
-
-// entry_serves with the names of the main type found already.
-bool serves(const DesktopEntry& entry, Category category,
-            std::span<const std::string_view> main_type_names) {
-    switch (category) {
-        case Category::launcher:
-            return false;
-        case Category::terminal:
-            return entry.terminal_emulator;
-        case Category::terminal_editor:
-            if (!entry.terminal) return false;
-            break;
-        default:
-            break;
+// The names under which entries may declare the main types of some categories, each with the
+// categories whose main type it names: the type itself, its canonical type and every alias of
+// that one, since the desktop reads a type through its canonical name (an entry that declares
+// audio/mp3 opens audio/mpeg). An entry's MimeType value is then read once for all the
+// categories: searching it again for every name of every category cost more than reading the
+// files' translations.
+class MainTypeNames {
+  public:
+    MainTypeNames(CategorySet categories, const MimeAliases& aliases) {
+        for (const Category category : kAllCategories) {
+            if ((categories & bit_of(category)) == 0) continue;
+            const std::string_view type = main_type(category);
+            if (type.empty()) continue;
+            const std::string_view canonical = canonical_type(aliases, type);
+            add(type, category);
+            add(canonical, category);
+            for (const auto& [alias, target] : aliases.canonical) {
+                if (target == canonical) add(alias, category);
+            }
+        }
     }
-    return declares_any(entry.mime_types, main_type_names);
+
+    // The categories whose main type the MimeType value declares, each type compared exactly.
+    CategorySet declared_in(std::string_view mime_types) const {
+        CategorySet found = 0;
+        names_.for_each_declared(mime_types, [&](std::size_t index) { found |= categories_[index]; });
+        return found;
+    }
+
+  private:
+    void add(std::string_view name, Category category) {
+        const std::size_t index = names_.add(name);
+        if (index == TypeSet::npos) return;
+        if (index == categories_.size()) categories_.push_back(0);
+        categories_[index] |= bit_of(category);
+    }
+
+    TypeSet names_;
+    std::vector<CategorySet> categories_;  // by the index of the name in names_
+};
+
+// The categories among the asked ones that the entry serves (see entry_serves).
+CategorySet served_categories(const DesktopEntry& entry, CategorySet asked,
+                              const MainTypeNames& names) {
+    CategorySet served = names.declared_in(entry.mime_types) & asked;
+    if (!entry.terminal) served &= static_cast<CategorySet>(~bit_of(Category::terminal_editor));
+    if (entry.terminal_emulator) served |= asked & bit_of(Category::terminal);
+    return served;
 }
 
 // Whether the entry runs one of the category's catalogue programs, which the catalogue already
@@ -66,42 +89,71 @@ std::optional<std::string> entry_program_id(const DesktopEntry& entry) {
 }
 
 bool entry_serves(const DesktopEntry& entry, Category category, const MimeAliases& aliases) {
-    return serves(entry, category, names_of_type(main_type(category), aliases));
+    return served_categories(entry, bit_of(category), MainTypeNames(bit_of(category), aliases)) != 0;
 }
+
+namespace {
+
+// The options beyond the catalogue of the asked categories, each category's sorted by id.
+std::array<std::vector<InstalledApp>, kCategoryCount> options_of(
+    CategorySet asked, std::span<const DesktopEntry> entries, const MimeAliases& aliases,
+    const TypeDefaults* user_defaults, Lang lang) {
+    const MainTypeNames names(asked, aliases);
+    std::array<std::vector<std::string>, kCategoryCount> ids;
+    for (const DesktopEntry& entry : entries) {
+        if (!entry.program) continue;
+        const CategorySet served = served_categories(entry, asked, names);
+        if (served == 0) continue;
+        std::optional<std::string> id = entry_program_id(entry);
+        if (!id || id->empty()) continue;
+        for (const Category category : kAllCategories) {
+            if ((served & bit_of(category)) == 0 || runs_catalog_program(entry, category)) continue;
+            ids[category_index(category)].push_back(*id);
+        }
+    }
+
+    std::array<std::vector<InstalledApp>, kCategoryCount> options;
+    for (const Category category : kAllCategories) {
+        std::vector<std::string>& found = ids[category_index(category)];
+        // std::string orders its bytes as unsigned, as the listing wants.
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        std::vector<InstalledApp>& out = options[category_index(category)];
+        out.reserve(found.size());
+        for (std::string& id : found) {
+            // Several entries may run the program, some of them serving other purposes: the one
+            // shown is the one Apply writes and `check` checks.
+            const DesktopEntry* entry =
+                program_entry(entries, entry_rule(category, id, user_defaults));
+            if (entry == nullptr) continue;
+            InstalledApp app;
+            app.name = std::string(entry_name(*entry, lang));
+            app.id = std::move(id);
+            app.desktop_id = entry->desktop_id;
+            app.tui = entry->terminal;
+            app.icon = entry->icon;
+            out.push_back(std::move(app));
+        }
+    }
+    return options;
+}
+
+}  // namespace
 
 std::vector<InstalledApp> options_beyond_catalog(Category category,
                                                  std::span<const DesktopEntry> entries,
                                                  const MimeAliases& aliases,
                                                  const TypeDefaults* user_defaults, Lang lang) {
-    const std::vector<std::string_view> names = names_of_type(main_type(category), aliases);
-    std::vector<std::string> ids;
-    for (const DesktopEntry& entry : entries) {
-        if (!entry.program || !serves(entry, category, names)) continue;
-        if (runs_catalog_program(entry, category)) continue;
-        if (std::optional<std::string> id = entry_program_id(entry); id && !id->empty()) {
-            ids.push_back(std::move(*id));
-        }
-    }
-    // std::string orders its bytes as unsigned, as the listing wants.
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return std::move(
+        options_of(bit_of(category), entries, aliases, user_defaults, lang)[category_index(category)]);
+}
 
-    std::vector<InstalledApp> options;
-    options.reserve(ids.size());
-    for (std::string& id : ids) {
-        // Several entries may run the program, some of them serving other purposes: the one
-        // shown is the one Apply writes and `check` checks.
-        const DesktopEntry* entry = program_entry(entries, entry_rule(category, id, user_defaults));
-        if (entry == nullptr) continue;
-        InstalledApp app;
-        app.name = std::string(entry_name(*entry, lang));
-        app.id = std::move(id);
-        app.desktop_id = entry->desktop_id;
-        app.tui = entry->terminal;
-        app.icon = entry->icon;
-        options.push_back(std::move(app));
-    }
-    return options;
+std::array<std::vector<InstalledApp>, kCategoryCount> options_beyond_catalog_of_all(
+    std::span<const DesktopEntry> entries, const MimeAliases& aliases,
+    const TypeDefaults* user_defaults, Lang lang) {
+    CategorySet all = 0;
+    for (const Category category : kAllCategories) all |= bit_of(category);
+    return options_of(all, entries, aliases, user_defaults, lang);
 }
 
 const InstalledApp* find_option(std::span<const InstalledApp> options, std::string_view typed) {

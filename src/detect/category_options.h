@@ -3,6 +3,7 @@
 // says it opens the category's files, as the desktops' own panels offer them. `list`, `set`,
 // `check`, Apply and the window all take them from here, through installed_apps.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,12 @@ namespace vorlen {
 // the entry's name in the language.
 [[nodiscard]] std::vector<InstalledApp> options_beyond_catalog(
     Category category, std::span<const DesktopEntry> entries, const MimeAliases& aliases,
+    const TypeDefaults* user_defaults, Lang lang);
+
+// The same for every category at once, in one pass over the entries: the result is indexed by
+// category_index.
+[[nodiscard]] std::array<std::vector<InstalledApp>, kCategoryCount> options_beyond_catalog_of_all(
+    std::span<const DesktopEntry> entries, const MimeAliases& aliases,
     const TypeDefaults* user_defaults, Lang lang);
 
 // The option among them that a typed text designates, compared as catalogue entries are (by

@@ -134,19 +134,16 @@ std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEnt
         return before(a.first, b.first) || (a.first == b.first && a.second < b.second);
     });
 
-    std::vector<const DesktopEntry*> found(items.size(), nullptr);
+    std::vector<EntryChooser> choosers;
+    choosers.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) choosers.emplace_back(rules[i], entries);
     auto mark = [&](std::string_view id, const DesktopEntry& entry) {
         auto it = std::lower_bound(
             ids.begin(), ids.end(), id,
             [&](const auto& pair, std::string_view value) { return before(pair.first, value); });
-        for (; it != ids.end() && it->first == id; ++it) {
-            const DesktopEntry*& best = found[it->second];
-            // The same entry may be marked twice, by its program and by its last component.
-            if (best == &entry) continue;
-            if (best == nullptr || prefers_entry(entry, *best, rules[it->second], entries)) {
-                best = &entry;
-            }
-        }
+        // The same entry may be marked twice, by its program and by its last component: the
+        // chooser takes an entry once.
+        for (; it != ids.end() && it->first == id; ++it) choosers[it->second].offer(entry);
     };
     for (const DesktopEntry& entry : entries) {
         if (!entry.program) continue;
@@ -155,6 +152,9 @@ std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEnt
         const std::optional<std::string_view> last = last_path_component(program);
         if (last && *last != program && is_valid_utf8(*last)) mark(*last, entry);
     }
+    std::vector<const DesktopEntry*> found;
+    found.reserve(items.size());
+    for (const EntryChooser& chooser : choosers) found.push_back(chooser.chosen());
     return found;
 }
 
@@ -187,11 +187,7 @@ std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const>
 }
 
 // The catalogue's options, then those beyond it.
-void add_options_beyond_catalog(std::vector<InstalledApp>& apps, Category category,
-                                std::span<const DesktopEntry> entries, const MimeAliases& aliases,
-                                const TypeDefaults* user_defaults, Lang lang) {
-    std::vector<InstalledApp> more =
-        options_beyond_catalog(category, entries, aliases, user_defaults, lang);
+void append(std::vector<InstalledApp>& apps, std::vector<InstalledApp> more) {
     apps.insert(apps.end(), std::make_move_iterator(more.begin()),
                 std::make_move_iterator(more.end()));
 }
@@ -208,7 +204,7 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
     }
     const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
     std::vector<InstalledApp> apps = installed_options(items, found, lang);
-    add_options_beyond_catalog(apps, category, entries, read_mime_aliases(), user_defaults, lang);
+    append(apps, options_beyond_catalog(category, entries, read_mime_aliases(), user_defaults, lang));
     return apps;
 }
 
@@ -228,14 +224,14 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
     first[kCategoryCount] = items.size();
     const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
 
-    const MimeAliases aliases = read_mime_aliases();
     std::array<std::vector<InstalledApp>, kCategoryCount> result;
+    std::array<std::vector<InstalledApp>, kCategoryCount> more =
+        options_beyond_catalog_of_all(entries, read_mime_aliases(), user_defaults, lang);
     for (std::size_t c = 0; c < kCategoryCount; ++c) {
         const std::size_t count = first[c + 1] - first[c];
         result[c] = installed_options(std::span(items).subspan(first[c], count),
                                       std::span(found).subspan(first[c], count), lang);
-        add_options_beyond_catalog(result[c], kAllCategories[c], entries, aliases, user_defaults,
-                                   lang);
+        append(result[c], std::move(more[c]));
     }
     return result;
 }

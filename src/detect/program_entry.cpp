@@ -1,10 +1,11 @@
 #include "detect/program_entry.h"
 
 #include <algorithm>
-#include <tuple>
+#include <memory>
 
 #include "catalog/mime_types.h"
 #include "detect/installed.h"
+#include "detect/type_set.h"
 
 namespace vorlen {
 namespace {
@@ -23,35 +24,46 @@ std::string_view user_default(const TypeDefaults& defaults, std::string_view typ
     return {};
 }
 
-// How well an entry answers the rule, criterion by criterion, most important first.
-struct Score {
-    std::size_t named_by_user = 0;
-    std::size_t declared = 0;
-    bool catalog_id = false;
-    bool named_after_program = false;
-    bool opens_files = false;
+}  // namespace
 
-    auto key() const {
-        return std::tie(named_by_user, declared, catalog_id, named_after_program, opens_files);
-    }
-};
+// What the scores of one rule share: its types, set up for lookups, and the entry the user's
+// file names for each of them; found once, on the first score.
+struct EntryChooser::Context {
+    TypeSet types;
+    std::vector<std::string_view> user_choice;  // by the index of the type; empty: none
 
-Score score_of(const DesktopEntry& entry, const EntryRule& rule,
-               std::span<const DesktopEntry> entries) {
-    Score score;
-    for (std::string_view type : rule.types) {
-        if (declares_mime_type(entry.mime_types, type)) ++score.declared;
-    }
-    // Only an entry that declares some of the types counts as the user's choice: one that
-    // declares none (a settings entry that runs the same program) was never meant to open them.
-    if (rule.user_defaults != nullptr && score.declared > 0) {
-        for (std::string_view type : rule.types) {
-            if (user_default(*rule.user_defaults, type, entries) == entry.desktop_id) {
-                ++score.named_by_user;
+    Context(const EntryRule& rule, std::span<const DesktopEntry> entries) : types(rule.types) {
+        if (rule.user_defaults == nullptr) return;
+        user_choice.resize(types.size());
+        for (const std::string_view type : rule.types) {
+            const std::size_t index = types.find(type);
+            if (index != TypeSet::npos && user_choice[index].empty()) {
+                user_choice[index] = user_default(*rule.user_defaults, type, entries);
             }
         }
     }
+};
+
+EntryChooser::EntryChooser(const EntryRule& rule, std::span<const DesktopEntry> entries)
+    : rule_(&rule), entries_(entries) {}
+
+EntryChooser::~EntryChooser() = default;
+EntryChooser::EntryChooser(EntryChooser&&) noexcept = default;
+EntryChooser& EntryChooser::operator=(EntryChooser&&) noexcept = default;
+
+EntryChooser::Score EntryChooser::score_of(const DesktopEntry& entry) {
+    if (!context_) context_ = std::make_unique<Context>(*rule_, entries_);
+    Score score;
+    score.declared = context_->types.count_declared(entry.mime_types);
+    // Only an entry that declares some of the types counts as the user's choice: one that
+    // declares none (a settings entry that runs the same program) was never meant to open them.
+    if (score.declared > 0) {
+        for (const std::string_view chosen : context_->user_choice) {
+            if (!chosen.empty() && chosen == entry.desktop_id) ++score.named_by_user;
+        }
+    }
     const std::string_view id = entry.desktop_id;
+    const EntryRule& rule = *rule_;
     score.catalog_id = !rule.catalog_desktop_id.empty() && id == rule.catalog_desktop_id;
     score.named_after_program = id.size() == rule.program.size() + kDesktopSuffix.size() &&
                                 id.starts_with(rule.program) && id.ends_with(kDesktopSuffix);
@@ -59,6 +71,22 @@ Score score_of(const DesktopEntry& entry, const EntryRule& rule,
     return score;
 }
 
+void EntryChooser::offer(const DesktopEntry& entry) {
+    if (best_ == &entry) return;
+    if (best_ == nullptr) {
+        best_ = &entry;
+        return;
+    }
+    // A program run by one entry needs no score at all.
+    if (!best_score_) best_score_ = score_of(*best_);
+    const Score score = score_of(entry);
+    if (score.key() > best_score_->key()) {
+        best_ = &entry;
+        best_score_ = score;
+    }
+}
+
+namespace {
 }  // namespace
 
 EntryRule entry_rule(Category category, std::string_view program,
@@ -83,30 +111,18 @@ EntryRule entry_rule(Category category, std::string_view program,
 
 bool prefers_entry(const DesktopEntry& first, const DesktopEntry& second, const EntryRule& rule,
                    std::span<const DesktopEntry> entries) {
-    return score_of(first, rule, entries).key() > score_of(second, rule, entries).key();
+    EntryChooser chooser(rule, entries);
+    chooser.offer(second);
+    chooser.offer(first);
+    return chooser.chosen() == &first && &first != &second;
 }
 
 const DesktopEntry* program_entry(std::span<const DesktopEntry> entries, const EntryRule& rule) {
-    const DesktopEntry* best = nullptr;
-    Score best_score;
-    bool scored = false;  // a program run by one entry needs no score at all
+    EntryChooser chooser(rule, entries);
     for (const DesktopEntry& entry : entries) {
-        if (!runs_program(entry, rule.program)) continue;
-        if (best == nullptr) {
-            best = &entry;
-            continue;
-        }
-        if (!scored) {
-            best_score = score_of(*best, rule, entries);
-            scored = true;
-        }
-        const Score score = score_of(entry, rule, entries);
-        if (score.key() > best_score.key()) {
-            best = &entry;
-            best_score = score;
-        }
+        if (runs_program(entry, rule.program)) chooser.offer(entry);
     }
-    return best;
+    return chooser.chosen();
 }
 
 }  // namespace vorlen

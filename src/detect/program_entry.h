@@ -3,9 +3,12 @@
 // it in a category. `list`, `set`, `check`, Apply and the window all go through this one rule,
 // so that the entry shown is the entry written and the entry checked.
 
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +44,45 @@ struct EntryRule {
 // URLs. Entries equal in all of these are not preferred either way: scan order decides.
 [[nodiscard]] bool prefers_entry(const DesktopEntry& first, const DesktopEntry& second,
                                  const EntryRule& rule, std::span<const DesktopEntry> entries);
+
+// Chooses among the entries that run the rule's program, offered one by one in scan order, the
+// entry program_entry gives: an entry is taken when prefers_entry prefers it to the one taken
+// so far. Each entry is scored once, and the rule's types are set up once, on the first score,
+// so that a program run by many entries costs one pass over each entry's types.
+class EntryChooser {
+  public:
+    // The rule and the entries must outlive the chooser.
+    EntryChooser(const EntryRule& rule, std::span<const DesktopEntry> entries);
+    ~EntryChooser();
+    EntryChooser(EntryChooser&&) noexcept;
+    EntryChooser& operator=(EntryChooser&&) noexcept;
+
+    void offer(const DesktopEntry& entry);
+    [[nodiscard]] const DesktopEntry* chosen() const { return best_; }
+
+  private:
+    // How well an entry answers the rule, criterion by criterion, most important first.
+    struct Score {
+        std::size_t named_by_user = 0;
+        std::size_t declared = 0;
+        bool catalog_id = false;
+        bool named_after_program = false;
+        bool opens_files = false;
+
+        auto key() const {
+            return std::tie(named_by_user, declared, catalog_id, named_after_program, opens_files);
+        }
+    };
+    struct Context;
+
+    Score score_of(const DesktopEntry& entry);
+
+    const EntryRule* rule_;
+    std::span<const DesktopEntry> entries_;
+    const DesktopEntry* best_ = nullptr;
+    std::optional<Score> best_score_;
+    std::unique_ptr<Context> context_;
+};
 
 // The entry of the program among the scanned entries, or null when none runs it.
 [[nodiscard]] const DesktopEntry* program_entry(std::span<const DesktopEntry> entries,
