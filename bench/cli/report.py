@@ -1,32 +1,39 @@
 #!/usr/bin/env python3
-"""Prints the benchmark table from the rows that run.sh collected.
+"""Prints the benchmark table from what run.sh collected.
 
-    report.py ROWS.tsv
+    report.py ROWS.tsv RUNS.jsonl
 
-Each row is "NAME<TAB>TREE<TAB>PEAK_KIB", "json<TAB>TREE<TAB>PATH" (a hyperfine export for that
-tree; several rounds of one comparison are pooled run by run) or "corpus<TAB>TREE<TAB>COUNT
-MEAN_BYTES SHARE_OUTSIDE_ASCII SOURCE_FILES" (the make-up of a tree of real files). TREE is the
-file count of a generated tree, "N real" for a tree of real files, or "-" for the start-up
-comparison. The ratio column divides mean wall-clock times, the cpu ratio column user plus system
-time, which a busy shared machine disturbs less; each target names the one it is judged on. Rows
-named "base-..." are another build of the program timed in the same runs; the "vs base" column
-divides the program's cpu time by that build's. Exits with status 1 when a target is missed or a
-targeted command did not run.
+RUNS.jsonl holds the runs of pairs.py: for each tree, command and repeat, every run's CPU time
+(user plus system) and wall-clock time. ROWS.tsv holds the rest, one "KIND<TAB>KEY<TAB>VALUE"
+line each: "peak" lines ("peak<TAB>NAME<TAB>TREE<TAB>KIB": a command's peak resident memory),
+"machine" lines (the processor, the cores, the load average
+at the start and at the end, the build measured), printed above the table, and "corpus" lines
+(TREE, then "COUNT MEAN_BYTES SHARE_OUTSIDE_ASCII SOURCE_FILES": the make-up of a tree of real
+files), printed below it.
+
+TREE is the file count of a generated tree, "N real" for a tree of real files, or "-" for the
+start-up comparison. A command's ratio to its floor is taken pair by pair: in each repeat, the
+median of its runs' times divided by the floor's run of the same turn; the ratio shown is the
+median of the repeats' medians, and the spread their smallest and largest. Each target names
+whether CPU or wall-clock time judges it. Commands named "base-..." are another build of the
+program run in the same turns; "vs base" is the CPU ratio to it, taken the same way. Exits with
+status 1 when a target is missed or a targeted command did not run.
 """
 
 import json
+import statistics
 import sys
 
 # (command, tree) -> (floor command, "wall" or "cpu", largest ratio, largest peak RSS in KiB)
 TARGETS = {
     ("list", "10000"): ("floor", "wall", 1.3, 8 * 1024),
     ("set", "10000"): ("floor", "wall", 1.5, None),
-    ("get", "-"): ("exit", "wall", 1.3, None),
-    ("list", "100 real"): ("floor", "cpu", 1.5, None),
-    ("list", "10000 real"): ("floor", "cpu", 1.5, None),
-    ("list", "100000 real"): ("floor", "cpu", 1.5, 32 * 1024),
+    ("get", "-"): ("exit", "cpu", 1.2, None),
+    ("list", "100 real"): ("floor", "cpu", 1.3, None),
+    ("list", "10000 real"): ("floor", "cpu", 1.3, None),
+    ("list", "100000 real"): ("floor", "cpu", 1.3, 32 * 1024),
 }
-# A row of the generated trees must not cost more cpu time than the baseline build's, beyond
+# A row of the generated trees must not cost more CPU time than the baseline build's, beyond
 # this allowance for noise.
 BASELINE_ALLOWANCE = 1.05
 LABELS = {
@@ -42,36 +49,63 @@ LABELS = {
     "ref-gio-mime": "gio mime TYPE APP (ref.)",
     "ref-update-desktop-database": "update-desktop-database (ref.)",
 }
+MACHINE = [
+    ("cpu", "Processor"),
+    ("cores", "Cores"),
+    ("load-start", "Load average at the start (1, 5, 15 min)"),
+    ("load-end", "Load average at the end (1, 5, 15 min)"),
+    ("build", "Build measured"),
+    ("baseline", "Baseline build"),
+    ("runs", "Runs"),
+]
+
+
+def paired_ratios(runs, name, other, tree, metric):
+    """The median ratio of each repeat, name's run over other's run of the same turn."""
+    medians = []
+    for repeat, by_name in sorted(runs.get(tree, {}).items()):
+        if name not in by_name or other not in by_name:
+            return None
+        mine, theirs = by_name[name][metric], by_name[other][metric]
+        medians.append(statistics.median(a / b for a, b in zip(mine, theirs) if b > 0))
+    return medians or None
 
 
 def main():
-    times = {}  # (command, tree) -> wall-clock seconds of every run
-    cpu = {}  # (command, tree) -> [user + system seconds summed over runs, runs]
-    peaks = {}
+    machine = {}
     corpus = {}
-    order = []
+    peaks = {}
     with open(sys.argv[1], encoding="utf-8") as f:
         for line in f:
-            name, tree, value = line.rstrip("\n").split("\t")
-            if name == "json":
-                with open(value, encoding="utf-8") as j:
-                    for result in json.load(j)["results"]:
-                        key = (result["command"], tree)
-                        runs = len(result["times"])
-                        times.setdefault(key, []).extend(result["times"])
-                        total = cpu.setdefault(key, [0.0, 0])
-                        total[0] += (result["user"] + result["system"]) * runs
-                        total[1] += runs
-            elif name == "corpus":
-                corpus[tree] = value.split()
-            else:
-                peaks[(name, tree)] = int(value)
-                order.append((name, tree))
+            kind, key, value = line.rstrip("\n").split("\t", 2)
+            if kind == "peak":
+                name, tree, kib = line.rstrip("\n").split("\t")[1:]
+                peaks[(name, tree)] = int(kib)
+            elif kind == "machine":
+                machine[key] = value
+            elif kind == "corpus":
+                corpus[key] = value.split()
 
-    means = {key: 1000.0 * sum(t) / len(t) for key, t in times.items()}
-    cpu_means = {key: 1000.0 * total / runs for key, (total, runs) in cpu.items()}
-    header = ["command", "files", "mean ms", "cpu ms", "floor", "ratio", "cpu ratio", "vs base",
-              "target", "peak RSS", "pass/fail"]
+    runs = {}  # tree -> repeat -> name -> {"cpu", "wall", "rss"}
+    order = []
+    with open(sys.argv[2], encoding="utf-8") as f:
+        for line in f:
+            row = json.loads(line)
+            runs.setdefault(row["tree"], {}).setdefault(row["repeat"], {})[row["name"]] = row
+            if (row["name"], row["tree"]) not in order:
+                order.append((row["name"], row["tree"]))
+
+    def all_runs(name, tree, metric):
+        return [v for by_name in runs[tree].values() if name in by_name
+                for v in by_name[name][metric]]
+
+    for key, label in MACHINE:
+        if key in machine:
+            print(f"{label}: {machine[key]}")
+    print()
+
+    header = ["command", "files", "cpu ms", "wall ms", "floor", "cpu ratio", "spread",
+              "wall ratio", "vs base", "target", "peak RSS", "pass/fail"]
     table = []
     failed = False
     for key in order:
@@ -82,56 +116,63 @@ def main():
             floor_name = target[0]
         if name == floor_name:
             floor_name = None
-        mean = means.get(key)
-        cpu_mean = cpu_means.get(key)
-        floor = means.get((floor_name, tree))
-        cpu_floor = cpu_means.get((floor_name, tree))
-        ratio = mean / floor if mean is not None and floor else None
-        cpu_ratio = cpu_mean / cpu_floor if cpu_mean is not None and cpu_floor else None
-        base = cpu_means.get(("base-" + name, tree))
-        vs_base = cpu_mean / base if cpu_mean is not None and base else None
+        cpu = statistics.median(all_runs(name, tree, "cpu"))
+        wall = statistics.median(all_runs(name, tree, "wall"))
+        peak = peaks.get(key)
+        cpu_ratios = paired_ratios(runs, name, floor_name, tree, "cpu") if floor_name else None
+        wall_ratios = paired_ratios(runs, name, floor_name, tree, "wall") if floor_name else None
+        cpu_ratio = statistics.median(cpu_ratios) if cpu_ratios else None
+        wall_ratio = statistics.median(wall_ratios) if wall_ratios else None
+        base_ratios = paired_ratios(runs, name, "base-" + name, tree, "cpu")
+        vs_base = statistics.median(base_ratios) if base_ratios else None
+
         verdict = "-"
         target_text = "-"
         if target:
             _, metric, most, most_kib = target
-            judged = ratio if metric == "wall" else cpu_ratio
+            judged = wall_ratio if metric == "wall" else cpu_ratio
             target_text = f"{metric} <= {most:.1f}x"
             if most_kib:
                 target_text += f", <= {most_kib // 1024} MiB"
             ok = judged is not None and judged <= most
             if most_kib is not None:
-                ok = ok and peaks[key] <= most_kib
+                ok = ok and peak is not None and peak <= most_kib
             verdict = "pass" if ok else "FAIL"
             failed = failed or not ok
         if vs_base is not None and not tree.endswith("real"):
             ok = vs_base <= BASELINE_ALLOWANCE
             base_text = f"base <= {BASELINE_ALLOWANCE:.2f}x"
             target_text = base_text if target_text == "-" else f"{target_text}; {base_text}"
-            verdict = ("pass" if ok and verdict != "FAIL" else "FAIL")
+            verdict = "pass" if ok and verdict != "FAIL" else "FAIL"
             failed = failed or not ok
         table.append([
             LABELS.get(name, name),
             tree,
-            f"{mean:.1f}" if mean is not None else "-",
-            f"{cpu_mean:.1f}" if cpu_mean is not None else "-",
+            f"{cpu:.2f}",
+            f"{wall:.2f}",
             LABELS.get(floor_name, "-") if floor_name else "-",
-            f"{ratio:.2f}" if ratio is not None else "-",
             f"{cpu_ratio:.2f}" if cpu_ratio is not None else "-",
+            f"{min(cpu_ratios):.2f}-{max(cpu_ratios):.2f}" if cpu_ratios else "-",
+            f"{wall_ratio:.2f}" if wall_ratio is not None else "-",
             f"{vs_base:.2f}" if vs_base is not None else "-",
             target_text,
-            f"{peaks[key] / 1024:.1f} MiB",
+            f"{peak / 1024:.1f} MiB" if peak is not None else "-",
             verdict,
         ])
     # A targeted command that did not run at all is a miss too.
     for (name, tree), _ in TARGETS.items():
-        if (name, tree) not in peaks and any(t == tree for _, t in order):
-            table.append([LABELS[name], tree] + ["-"] * 8 + ["FAIL (did not run)"])
+        if (name, tree) not in order and any(t == tree for _, t in order):
+            table.append([LABELS[name], tree] + ["-"] * 9 + ["FAIL (did not run)"])
             failed = True
 
     widths = [max(len(row[i]) for row in [header] + table) for i in range(len(header))]
     for row in [header, ["-" * w for w in widths]] + table:
-        print("  ".join(cell.ljust(w) if i in (0, 4, 8) else cell.rjust(w)
+        print("  ".join(cell.ljust(w) if i in (0, 4, 9) else cell.rjust(w)
                         for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
+    print()
+    print("cpu and wall ms: medians of every run; ratios: the median over the repeats of each "
+          "repeat's median ratio of paired runs; spread: the smallest and largest of those "
+          "repeat medians (cpu); peak RSS: the largest of three runs.")
     if corpus:
         print()
         print("Real files: the desktop entries of the packages listed in real_corpus.sh, copied "

@@ -7,29 +7,33 @@
 # written in a temporary folder: generated ones (gen_tree.py: plain, mostly ASCII entries of about
 # 0.8 KB) of 1,000 and 10,000 files, and real ones (real_tree.py: the desktop entries that a fixed
 # list of Debian packages ship, fetched by real_corpus.sh into a cache outside the repository,
-# copied under renamed ids) of 100 to 100,000 files. hyperfine (warm caches, no shell) times
-# `list`, and on the generated trees `set browser firefox`, beside a C program that only opens and
-# reads every one of those files; `get` runs beside a C program that only exits, and beside a
-# trivial C++ program linked as the program is. Peak resident memory comes from /usr/bin/time.
-# It prints a table of ratios with the targets, and the make-up of the real files, and exits
-# with status 1 when a target is missed.
+# copied under renamed ids) of 100 to 100,000 files. pairs.py (warm caches, no shell) runs `list`,
+# and on the generated trees `set browser firefox`, in turn with a C program that only opens and
+# reads every one of those files; `get` runs in turn with a C program that only exits, and with a
+# trivial C++ program linked as the program is. Each run's CPU time, wall-clock time and peak
+# resident memory come from wait4. It prints the machine (processor, cores, load average at the
+# start and at the end) and the build measured, a table of ratios with the targets and their
+# spread over the repeats, and the make-up of the real files, and exits with status 1 when a
+# target is missed.
 #
 # Environment: BENCH_SIZES (default "1000 10000") and BENCH_REAL_SIZES (default "100 1000 10000
 # 100000"): the generated and the real trees, none when empty; BENCH_CACHE: the cache of packages
-# (see real_corpus.sh); BENCH_BASELINE: another build of the program, timed in the same runs as
-# the program ("... (baseline)" rows), to compare with today's; BENCH_ROUNDS (default 5) and
-# BENCH_RUNS (default 10): each hyperfine comparison runs that many rounds of that many runs per
-# command, in turn, so a burst of load on a shared machine falls on the program and on its floor
-# alike; BENCH_KEEP=1 keeps the temporary folder.
+# (see real_corpus.sh); BENCH_BASELINE: another build of the program, run in the same turns as
+# the program ("... (baseline)" rows), to compare with today's; BENCH_REPEATS (default 5),
+# BENCH_PAIRS (default 10) and BENCH_WARMUP (default 3): each comparison is repeated that many
+# times, each repeat running every command that many times in turn after that many warm-up runs
+# of each; BENCH_KEEP=1 keeps the temporary folder.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 sizes="${BENCH_SIZES-1000 10000}"
 real_sizes="${BENCH_REAL_SIZES-100 1000 10000 100000}"
-rounds="${BENCH_ROUNDS:-5}"
+repeats="${BENCH_REPEATS:-5}"
+pairs_per_repeat="${BENCH_PAIRS:-10}"
+warmup="${BENCH_WARMUP:-3}"
 
-for tool in hyperfine python3 cc c++ readelf /usr/bin/time; do
+for tool in python3 cc c++ readelf /usr/bin/time; do
     if ! command -v "$tool" >/dev/null; then
         echo "bench: $tool is missing (scripts/setup.sh installs what is needed)" >&2
         exit 1
@@ -50,7 +54,7 @@ if [[ -n "${BENCH_BASELINE:-}" ]]; then
     baseline="$(realpath "$BENCH_BASELINE")"
 fi
 
-# hyperfine splits its command lines at blanks.
+# pairs.py splits its command lines at blanks.
 if [[ "${TMPDIR:-/tmp}$binary" == *[[:space:]]* ]]; then
     echo "bench: the binary's path and the temporary folder must not hold blanks" >&2
     exit 1
@@ -105,7 +109,8 @@ run_env() {
         "$@"
 }
 
-# Peak resident set size in KiB: the largest of three runs.
+# Peak resident set size in KiB: the largest of three runs. (wait4 in pairs.py cannot tell it:
+# a child spawned from the interpreter counts the interpreter's pages it shared until exec.)
 peak_rss() {
     local tree="$1" best=0 kib
     shift
@@ -130,30 +135,40 @@ check() {
 }
 
 rows="$work/results/rows.tsv"
+runs="$work/results/runs.jsonl"
+# The interpreter itself, not a wrapper that needs the PATH the runs do not have.
+python="$(python3 -c 'import sys; print(sys.executable)')"
 : >"$rows"
-hf=("$(command -v hyperfine)" -N --warmup 3 --runs "${BENCH_RUNS:-10}" --style basic)
+: >"$runs"
 
-# Times the commands in rounds on one tree and records every round and every peak.
+# The machine, as it was when the benchmark started.
+machine() { printf 'machine\t%s\t%s\n' "$1" "$2" >>"$rows"; }
+load_average() { cut -d' ' -f1-3 /proc/loadavg; }
+machine cpu "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+machine cores "$(nproc)"
+machine load-start "$(load_average)"
+build_text="$binary"
+if commit="$(git -C "$repo" rev-parse --short HEAD 2>/dev/null)"; then
+    [[ -z "$(git -C "$repo" status --porcelain --untracked-files=no 2>/dev/null)" ]] ||
+        commit="$commit with uncommitted changes"
+    build_text="$build_text (source tree at $commit)"
+fi
+machine build "$build_text"
+[[ -z "$baseline" ]] || machine baseline "$baseline"
+machine runs "$repeats repeats of $pairs_per_repeat runs of each command in turn, \
+$warmup warm-up runs of each before each repeat"
+
+# Runs the commands in turn on one tree and records every run.
 #   measure TREE LABEL NAME COMMAND [NAME COMMAND]...
 measure() {
     local tree="$1" label="$2"
     shift 2
-    local cmds=() names=() args=()
+    run_env "$tree" "$python" "$here/pairs.py" "$runs" "$label" "$repeats" "$pairs_per_repeat" \
+        "$warmup" "$@"
     while (($#)); do
-        names+=("$1")
-        cmds+=("$2")
+        read -r -a words <<<"$2"
+        printf 'peak\t%s\t%s\t%s\n' "$1" "$label" "$(peak_rss "$tree" "${words[@]}")" >>"$rows"
         shift 2
-    done
-    for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
-    local json
-    for ((r = 1; r <= rounds; r++)); do
-        json="$work/results/$(echo "$label" | tr ' ' '-')-$r.json"
-        run_env "$tree" "${hf[@]}" --export-json "$json" "${args[@]}" >&2
-        printf 'json\t%s\t%s\n' "$label" "$json" >>"$rows"
-    done
-    for i in "${!cmds[@]}"; do
-        read -r -a words <<<"${cmds[$i]}"
-        printf '%s\t%s\t%s\n' "${names[$i]}" "$label" "$(peak_rss "$tree" "${words[@]}")" >>"$rows"
     done
 }
 
@@ -216,4 +231,5 @@ if check "$tree" get "$binary" get; then pairs+=(get "$binary get"); fi
 if [[ -n "$baseline" ]]; then pairs+=(base-get "$baseline get"); fi
 measure "$tree" - "${pairs[@]}"
 
-python3 "$here/report.py" "$rows"
+machine load-end "$(load_average)"
+python3 "$here/report.py" "$rows" "$runs"
