@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog/mime_types.h"
@@ -112,23 +113,46 @@ std::array<std::vector<InstalledApp>, kCategoryCount> options_of(
         }
     }
 
-    std::array<std::vector<InstalledApp>, kCategoryCount> options;
-    for (const Category category : kAllCategories) {
-        std::vector<std::string>& found = ids[category_index(category)];
+    for (std::vector<std::string>& found : ids) {
         // std::string orders its bytes as unsigned, as the listing wants.
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
+
+    // The entries that run each id, in scan order, found in one pass over the entries: a
+    // desktop with thousands of programs would cost a pass per program otherwise.
+    std::unordered_map<std::string_view, std::vector<const DesktopEntry*>> runners;
+    for (const std::vector<std::string>& found : ids) {
+        for (const std::string& id : found) runners.try_emplace(id);
+    }
+    if (!runners.empty()) {
+        for (const DesktopEntry& entry : entries) {
+            if (!entry.program) continue;
+            // runs_program: the program is the id, or its last component is.
+            const std::string_view program = *entry.program;
+            if (auto it = runners.find(program); it != runners.end()) it->second.push_back(&entry);
+            const std::optional<std::string_view> last = last_path_component(program);
+            if (!last || *last == program || !is_valid_utf8(*last)) continue;
+            if (auto it = runners.find(*last); it != runners.end()) it->second.push_back(&entry);
+        }
+    }
+
+    std::array<std::vector<InstalledApp>, kCategoryCount> options;
+    for (const Category category : kAllCategories) {
+        const std::vector<std::string>& found = ids[category_index(category)];
         std::vector<InstalledApp>& out = options[category_index(category)];
         out.reserve(found.size());
-        for (std::string& id : found) {
+        for (const std::string& id : found) {
             // Several entries may run the program, some of them serving other purposes: the one
-            // shown is the one Apply writes and `check` checks.
-            const DesktopEntry* entry =
-                program_entry(entries, entry_rule(category, id, user_defaults));
+            // shown is the one Apply writes and `check` checks, as program_entry chooses it.
+            const EntryRule rule = entry_rule(category, id, user_defaults);
+            EntryChooser chooser(rule, entries);
+            for (const DesktopEntry* runner : runners[id]) chooser.offer(*runner);
+            const DesktopEntry* entry = chooser.chosen();
             if (entry == nullptr) continue;
             InstalledApp app;
             app.name = std::string(entry_name(*entry, lang));
-            app.id = std::move(id);
+            app.id = id;
             app.desktop_id = entry->desktop_id;
             app.tui = entry->terminal;
             app.icon = entry->icon;

@@ -206,6 +206,36 @@ TEST_F(OptionsBeyondCatalog, EntriesOfOneProgramAreOneOptionWithTheEntryOfThePro
     EXPECT_EQ(chosen[2], (Row{"gthumb", "gThumb PNG", "gthumb-png.desktop", ""}));
 }
 
+// The pass for every category at once gives each category what its own call gives, with the
+// user's choices too.
+TEST_F(OptionsBeyondCatalog, AllCategoriesAtOnceAgreeWithEachOnItsOwn) {
+    tmp_.write("user/applications/gthumb-png.desktop",
+               "[Desktop Entry]\nType=Application\nName=gThumb PNG\nExec=/usr/bin/gthumb %f\n"
+               "MimeType=image/png;video/mp4;text/plain;\n");
+    entries_ = scan_desktop_entries();
+    const TypeDefaults user_defaults = {{"image/png", {"gthumb-png.desktop"}},
+                                        {"text/plain", {"org.kde.kwrite.desktop"}}};
+    const MimeAliases aliases = parse_mime_aliases("audio/x-mp3 audio/mpeg\n");
+    for (const TypeDefaults* chosen : {static_cast<const TypeDefaults*>(nullptr), &user_defaults}) {
+        const auto all = options_beyond_catalog_of_all(entries_, aliases, chosen, Lang::portuguese);
+        for (const Category category : kAllCategories) {
+            SCOPED_TRACE(std::string(category_key(category)));
+            const std::vector<InstalledApp> alone =
+                options_beyond_catalog(category, entries_, aliases, chosen, Lang::portuguese);
+            const std::vector<InstalledApp>& together = all[category_index(category)];
+            ASSERT_EQ(together.size(), alone.size());
+            for (std::size_t i = 0; i < alone.size(); ++i) {
+                EXPECT_EQ(together[i].id, alone[i].id);
+                EXPECT_EQ(together[i].name, alone[i].name);
+                EXPECT_EQ(together[i].desktop_id, alone[i].desktop_id);
+            }
+        }
+    }
+    EXPECT_FALSE(options_beyond_catalog_of_all(entries_, aliases, nullptr, Lang::english)
+                     [category_index(Category::video_player)]
+                         .empty());
+}
+
 TEST_F(OptionsBeyondCatalog, OnlyInstalledEntriesCount) {
     // Atril's TryExec program gone: its entry is not installed. A file of the user's that says
     // Hidden=true removes XTerm.
