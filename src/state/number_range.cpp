@@ -107,7 +107,9 @@ bool is_beyond_double_range(std::string_view text) {
     const std::int64_t scale = static_cast<std::int64_t>(integer_digits) -
                                static_cast<std::int64_t>(leading_zeros) + exponent;
     if (scale > kOverflowExponent) return true;
-    if (scale == kOverflowExponent) return compare_digits(mantissa, first, end, kOverflowDigits) >= 0;
+    if (scale == kOverflowExponent) {
+        return compare_digits(mantissa, first, end, kOverflowDigits) >= 0;
+    }
     if (scale < kUnderflowExponent) return true;
     if (scale == kUnderflowExponent) {
         return compare_digits(mantissa, first, end, kUnderflowDigits) <= 0;

@@ -63,17 +63,14 @@ TEST(BeyondDoubleRange, NamedCases) {
         {"rounds down to zero", "2.4e-324", true},
         {"rounds up to the smallest subnormal", "2.5e-324", false},
         {"exactly halfway to the smallest subnormal", "0." + kUnderflowLimit, true},
-        {"just above halfway to the smallest subnormal", "0." + nudged(kUnderflowLimit, 1),
-         false},
-        {"just below halfway to the smallest subnormal", "0." + nudged(kUnderflowLimit, -1),
-         true},
+        {"just above halfway to the smallest subnormal", "0." + nudged(kUnderflowLimit, 1), false},
+        {"just below halfway to the smallest subnormal", "0." + nudged(kUnderflowLimit, -1), true},
         {"largest double", "1.7976931348623157e308", false},
         {"exactly halfway to 2^1024", kOverflowLimit, true},
         {"just below halfway to 2^1024", nudged(kOverflowLimit, -1), false},
         {"halfway to 2^1024 with a point and trailing zeros", kOverflowLimit + ".000", true},
         {"halfway to 2^1024 written small", "0." + kOverflowLimit + "e309", true},
-        {"just below, written with an exponent", "0." + nudged(kOverflowLimit, -1) + "e309",
-         false},
+        {"just below, written with an exponent", "0." + nudged(kOverflowLimit, -1) + "e309", false},
         {"just above, one digit more", kOverflowLimit + ".0001", true},
         {"400 nines", std::string(400, '9'), true},
         {"308 nines", std::string(308, '9'), false},
@@ -108,7 +105,9 @@ TEST(BeyondDoubleRange, NamedCases) {
 // answered as the C++ library's own reading answers them.
 TEST(BeyondDoubleRange, AgreesWithTheLibraryReading) {
     std::mt19937 random(20261216);
-    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
     const std::string alphabet = "0123456789.eE+-";
     const std::string underflow_digits = kUnderflowLimit.substr(323);
     std::vector<std::string> texts;
@@ -117,7 +116,8 @@ TEST(BeyondDoubleRange, AgreesWithTheLibraryReading) {
         const std::size_t length = pick(12);
         for (std::size_t k = 0; k < length; ++k) {
             // Digits most of the time, so that many texts read whole.
-            text.push_back(pick(3) != 0 ? static_cast<char>('0' + pick(10)) : alphabet[pick(alphabet.size())]);
+            text.push_back(pick(3) != 0 ? static_cast<char>('0' + pick(10))
+                                        : alphabet[pick(alphabet.size())]);
         }
         texts.push_back(text);
     }
@@ -131,8 +131,8 @@ TEST(BeyondDoubleRange, AgreesWithTheLibraryReading) {
         if (digits[0] == '0') digits[0] = '1';
         const int exponent = overflow ? 309 : -323;
         const int shift = static_cast<int>(pick(3)) - 1;
-        std::string text = (pick(2) == 0 ? "-0." : "0.") + digits + "e" +
-                           std::to_string(exponent + shift);
+        std::string text =
+            (pick(2) == 0 ? "-0." : "0.") + digits + "e" + std::to_string(exponent + shift);
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
