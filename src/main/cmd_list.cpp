@@ -2,7 +2,6 @@
 
 #include <array>
 #include <optional>
-#include <ostream>
 #include <vector>
 
 #include "apply/apply.h"
@@ -15,6 +14,7 @@
 #include "detect/program_entry.h"
 #include "main/cli.h"
 #include "main/commands.h"
+#include "main/fd_stream.h"
 #include "state/app_state.h"
 
 namespace vorlen {
@@ -25,7 +25,7 @@ constexpr std::string_view kIdsOption = "--ids";
 
 // " *" marks the effective default (byte equality), then the id in a 20-column field, the
 // name, the terminal tag and the desktop suffix.
-void write_option(std::ostream& out, const InstalledApp& app, std::string_view effective) {
+void write_option(TextOut& out, const InstalledApp& app, std::string_view effective) {
     std::string line = app.id == effective ? " * " : "   ";
     line.append(app.id);
     if (app.id.size() < kIdField) line.append(kIdField - app.id.size(), ' ');
@@ -87,7 +87,7 @@ std::optional<InstalledApp> saved_program_option(Category category, std::string_
 // The category named by the first word, or every category without one; nothing (after the
 // diagnostic) for a word that is no category.
 std::optional<std::vector<Category>> chosen_categories(std::span<const std::string> words,
-                                                       std::ostream& err) {
+                                                       TextOut& err) {
     if (words.empty()) return std::vector<Category>(kAllCategories.begin(), kAllCategories.end());
     const std::optional<Category> category = parse_category(words.front());
     if (!category) {
@@ -99,7 +99,7 @@ std::optional<std::vector<Category>> chosen_categories(std::span<const std::stri
 
 // `list --ids [category]`, the form for completions and scripts: the installed ids of the
 // category one a line, or "key<TAB>id" for every category; nothing else.
-int write_ids(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+int write_ids(std::span<const std::string> words, TextOut& out, TextOut& err) {
     const std::optional<std::vector<Category>> picked = chosen_categories(words, err);
     if (!picked) return 2;
     const std::vector<Category>& chosen = *picked;
@@ -120,7 +120,7 @@ int write_ids(std::span<const std::string> words, std::ostream& out, std::ostrea
 
 }  // namespace
 
-int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+int cmd_list(std::span<const std::string> words, TextOut& out, TextOut& err) {
     if (!words.empty() && words.front() == kIdsOption) return write_ids(words.subspan(1), out, err);
     const std::optional<std::vector<Category>> picked = chosen_categories(words, err);
     if (!picked) return 2;
