@@ -31,6 +31,7 @@
 
 #include "catalog/unicode.h"
 #include "detect/installed.h"
+#include "detect/path_search.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
 
@@ -615,6 +616,8 @@ std::vector<DesktopEntry> scan_desktop_entries() {
     AddedNames added(entries, files.size());
     // Desktop files are small; the buffer grows for a larger one and stays grown.
     std::string buffer(16 * 1024, '\0');
+    // The TryExec programs of the whole scan are looked up through one PATH search.
+    PathSearch try_exec_search;
 
     for (const ListedFolder& folder : listed) {
         // The files are opened relative to their folder, which spares a path walk for each. A
@@ -640,7 +643,7 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             if (!parsed.is_application) continue;
             // An entry whose TryExec program is missing cannot run: GLib refuses it, and opens a
             // file of the same name in a later folder instead, so it takes no name.
-            if (parsed.try_exec && !parsed.try_exec->empty() && !is_on_path(*parsed.try_exec)) {
+            if (parsed.try_exec && !parsed.try_exec->empty() && !try_exec_search.finds(*parsed.try_exec)) {
                 continue;
             }
 

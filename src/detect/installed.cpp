@@ -13,6 +13,7 @@
 #include "catalog/mime_types.h"
 #include "catalog/unicode.h"
 #include "detect/category_options.h"
+#include "detect/path_search.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -160,12 +161,13 @@ std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEnt
 
 // The installed options among the items, given the desktop entry found for each, sorted.
 std::vector<InstalledApp> installed_options(std::span<const CatalogEntry* const> items,
-                                            std::span<const DesktopEntry* const> found, Lang lang) {
+                                            std::span<const DesktopEntry* const> found, Lang lang,
+                                            PathSearch& path_search) {
     std::vector<InstalledApp> apps;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const CatalogEntry& item = *items[i];
         const DesktopEntry* entry = found[i];
-        if (entry == nullptr && !is_on_path(item.id)) continue;
+        if (entry == nullptr && !path_search.finds(item.id)) continue;
 
         InstalledApp app;
         app.id = std::string(item.id);
@@ -195,7 +197,8 @@ void append(std::vector<InstalledApp>& apps, std::vector<InstalledApp> more) {
 }  // namespace
 
 std::vector<InstalledApp> installed_apps(Category category, std::span<const DesktopEntry> entries,
-                                         const TypeDefaults* user_defaults, Lang lang) {
+                                         const TypeDefaults* user_defaults, Lang lang,
+                                         PathSearch* path_search) {
     std::vector<const CatalogEntry*> items;
     std::vector<EntryRule> rules;
     for (const CatalogEntry& item : catalog_entries(category)) {
@@ -203,13 +206,16 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
         rules.push_back({item.id, association_types(category), item.desktop_id, user_defaults});
     }
     const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
-    std::vector<InstalledApp> apps = installed_options(items, found, lang);
+    PathSearch own_search;
+    std::vector<InstalledApp> apps =
+        installed_options(items, found, lang, path_search ? *path_search : own_search);
     append(apps, options_beyond_catalog(category, entries, read_mime_aliases(), user_defaults, lang));
     return apps;
 }
 
 std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
-    std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults, Lang lang) {
+    std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults, Lang lang,
+    PathSearch* path_search) {
     std::vector<const CatalogEntry*> items;
     std::vector<EntryRule> rules;
     std::array<std::size_t, kCategoryCount + 1> first{};
@@ -224,13 +230,15 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
     first[kCategoryCount] = items.size();
     const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
 
+    PathSearch own_search;
+    PathSearch& search = path_search ? *path_search : own_search;
     std::array<std::vector<InstalledApp>, kCategoryCount> result;
     std::array<std::vector<InstalledApp>, kCategoryCount> more =
         options_beyond_catalog_of_all(entries, read_mime_aliases(), user_defaults, lang);
     for (std::size_t c = 0; c < kCategoryCount; ++c) {
         const std::size_t count = first[c + 1] - first[c];
         result[c] = installed_options(std::span(items).subspan(first[c], count),
-                                      std::span(found).subspan(first[c], count), lang);
+                                      std::span(found).subspan(first[c], count), lang, search);
         append(result[c], std::move(more[c]));
     }
     return result;

@@ -15,6 +15,8 @@
 
 namespace vorlen {
 
+class PathSearch;
+
 // One installed option of a category.
 struct InstalledApp {
     std::string id;
@@ -27,7 +29,7 @@ struct InstalledApp {
 };
 
 // Whether the name is an executable regular file: as a path when it holds "/", else in a PATH
-// folder. Only the permission bits are looked at.
+// folder. Only the permission bits are looked at. For one lookup; many go through a PathSearch.
 [[nodiscard]] bool is_on_path(std::string_view name);
 
 // The last path component (the last piece between slashes that is neither empty nor "."); none
@@ -50,17 +52,19 @@ struct InstalledApp {
 // byte (stable), then the installed programs beyond the catalogue that serve it, sorted by id
 // (category_options.h). The name, desktop id and icon of each come from the entry of the
 // program (program_entry.h), which the user's own associations help choose when they were read;
-// the name is the entry's name in the language.
+// the name is the entry's name in the language. The PATH lookups go through `path_search`, or
+// through one made for the call when it is null.
 [[nodiscard]] std::vector<InstalledApp> installed_apps(Category category,
                                                        std::span<const DesktopEntry> entries,
                                                        const TypeDefaults* user_defaults = nullptr,
-                                                       Lang lang = current_lang());
+                                                       Lang lang = current_lang(),
+                                                       PathSearch* path_search = nullptr);
 
 // installed_apps for every category, in the order of kAllCategories, with one pass over the
-// entries for all the catalogue programs.
+// entries for all the catalogue programs and one PATH search for all of them.
 [[nodiscard]] std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
     std::span<const DesktopEntry> entries, const TypeDefaults* user_defaults = nullptr,
-    Lang lang = current_lang());
+    Lang lang = current_lang(), PathSearch* path_search = nullptr);
 
 // Whether any program of that text is installed: on PATH, or started by a desktop entry.
 [[nodiscard]] bool is_installed(std::string_view program, std::span<const DesktopEntry> entries);

@@ -1,7 +1,7 @@
 #include "main/cli.h"
+#include "main/fd_stream.h"
 
 #include <array>
-#include <ostream>
 
 #include "catalog/category.h"
 #include "catalog/lang.h"
@@ -89,11 +89,11 @@ std::string unknown_category_text(std::string_view word) {
     return text;
 }
 
-void write_unknown_category(std::ostream& err, std::string_view word) {
+void write_unknown_category(TextOut& err, std::string_view word) {
     err << unknown_category_text(word);
 }
 
-void write_file_failure(std::ostream& err, FileStep step, std::string_view path,
+void write_file_failure(TextOut& err, FileStep step, std::string_view path,
                         const std::error_code& error) {
     switch (step) {
         case FileStep::none:
@@ -120,13 +120,13 @@ void write_file_failure(std::ostream& err, FileStep step, std::string_view path,
     }
 }
 
-void write_broken_kept(std::ostream& err, std::string_view path, std::string_view copy) {
+void write_broken_kept(TextOut& err, std::string_view path, std::string_view copy) {
     err << kProgramName << ": " << localized(msg::warning) << ": " << path << ' '
         << localized(msg::kept_unparsable) << ' ' << copy << '\n';
 }
 
-int run_cli(std::span<const std::string> args, std::string_view invoked, std::ostream& out,
-            std::ostream& err) {
+int run_cli(std::span<const std::string> args, std::string_view invoked, TextOut& out,
+            TextOut& err) {
     if (args.empty()) {
         out << short_help_text(invoked);
         return 2;

@@ -1,7 +1,6 @@
 #pragma once
 // The command line: dispatch on the first word and the texts every command shares.
 
-#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +10,8 @@
 
 namespace vorlen {
 
+class TextOut;
+
 // The fixed name that starts every diagnostic and the version line.
 inline constexpr std::string_view kProgramName = "vorlen-default-apps";
 inline constexpr std::string_view kVersion = "0.1.4";
@@ -18,8 +19,8 @@ inline constexpr std::string_view kVersion = "0.1.4";
 // Runs the command named by the first word. `args` are the words after the program path;
 // `invoked` is the program path as started (shown only in the help). Results go to `out`,
 // diagnostics to `err`. Returns the exit status: 0 done, 1 failed, 2 wrong command line.
-int run_cli(std::span<const std::string> args, std::string_view invoked, std::ostream& out,
-            std::ostream& err);
+int run_cli(std::span<const std::string> args, std::string_view invoked, TextOut& out,
+            TextOut& err);
 
 // The usage part of the help, in the current language, every line ending in "\n".
 std::string short_help_text(std::string_view invoked);
@@ -31,7 +32,7 @@ std::string help_note_text(std::string_view defaults_path);
 std::string shown_word(std::string_view word);
 
 // "{prog}: unknown category '{word}' (valid: {keys})" on `err`.
-void write_unknown_category(std::ostream& err, std::string_view word);
+void write_unknown_category(TextOut& err, std::string_view word);
 // The same line as a text, newline included.
 std::string unknown_category_text(std::string_view word);
 
@@ -40,10 +41,10 @@ std::string unknown_category_text(std::string_view word);
 // "{prog}: could not write {path}: {error}", "{prog}: {lock path} is not a regular file" or
 // "{prog}: file locks are not supported on {folder of the lock file}". Nothing for
 // FileStep::none.
-void write_file_failure(std::ostream& err, FileStep step, std::string_view path,
+void write_file_failure(TextOut& err, FileStep step, std::string_view path,
                         const std::error_code& error);
 
 // "{prog}: warning: {path} could not be parsed and counted as empty; a copy was kept at {copy}".
-void write_broken_kept(std::ostream& err, std::string_view path, std::string_view copy);
+void write_broken_kept(TextOut& err, std::string_view path, std::string_view copy);
 
 }  // namespace vorlen

@@ -3,7 +3,6 @@
 // it. Writes nothing; starts nothing but xdg-settings get.
 
 #include <optional>
-#include <ostream>
 #include <vector>
 
 #include "apply/apply.h"
@@ -19,6 +18,7 @@
 #include "detect/installed.h"
 #include "main/cli.h"
 #include "main/commands.h"
+#include "main/fd_stream.h"
 #include "state/app_state.h"
 
 namespace vorlen {
@@ -65,7 +65,7 @@ std::optional<std::string> xdg_settings_browser() {
 // Without a saved choice, a built-in default that is not installed is nothing to check: the
 // line says so and counts as no disagreement. False when this is not the case.
 bool write_builtin_missing(Category category, const AppState& state,
-                           std::span<const DesktopEntry> entries, std::ostream& out) {
+                           std::span<const DesktopEntry> entries, TextOut& out) {
     const std::string_view builtin = builtin_default(category);
     if (builtin.empty() || !state.choice(category).value_or("").empty() ||
         is_installed(builtin, entries)) {
@@ -79,16 +79,15 @@ bool write_builtin_missing(Category category, const AppState& state,
 // The terminal's line: which entry of the xdg-terminals.list files xdg-terminal-exec would
 // start, the file that decides, and whether anything on this system reads those lists at all.
 // True when the terminal chosen is the one started.
-bool check_terminal(const AppState& state, std::span<const DesktopEntry> entries,
-                    std::ostream& out) {
+bool check_terminal(const AppState& state, std::span<const DesktopEntry> entries, TextOut& out) {
     if (write_builtin_missing(Category::terminal, state, entries, out)) return true;
     const std::string key(category_key(Category::terminal));
     const std::string choice = state.effective(Category::terminal);
     const std::optional<std::string> desktop_id =
         resolve_desktop_id(Category::terminal, choice, entries);
     if (!desktop_id) {
-        out << kDisagrees << ' ' << key << ": " << choice << kArrow << "?: "
-            << localized(kNoDesktopId) << '\n';
+        out << kDisagrees << ' ' << key << ": " << choice << kArrow
+            << "?: " << localized(kNoDesktopId) << '\n';
         return false;
     }
 
@@ -130,9 +129,8 @@ bool has_associations(Category category, const AppState& state,
 }
 
 // One line for a category; true when the desktop agrees with the choice.
-bool check_category(Category category, const AppState& state,
-                    std::span<const DesktopEntry> entries, const DefaultsChain& chain,
-                    const TypeDefaults& user_defaults, std::ostream& out) {
+bool check_category(Category category, const AppState& state, std::span<const DesktopEntry> entries,
+                    const DefaultsChain& chain, const TypeDefaults& user_defaults, TextOut& out) {
     const std::string key(category_key(category));
     if (!has_associations(category, state, entries, user_defaults)) {
         out << kNeutral << ' ' << key << ": " << state.effective(category) << ": "
@@ -151,8 +149,8 @@ bool check_category(Category category, const AppState& state,
     const std::optional<std::string> desktop_id =
         resolve_desktop_id(category, choice, entries, &user_defaults);
     if (!desktop_id) {
-        out << kDisagrees << ' ' << key << ": " << choice << kArrow << "?: "
-            << localized(kNoDesktopId) << '\n';
+        out << kDisagrees << ' ' << key << ": " << choice << kArrow
+            << "?: " << localized(kNoDesktopId) << '\n';
         return false;
     }
 
@@ -164,8 +162,7 @@ bool check_category(Category category, const AppState& state,
         for (const Overrule& overrule : effect.overrules) {
             const bool own = overrule.path == own_mimeapps_path();
             problems.push_back(std::string(localized(kOpens)) + overrule.desktop_id +
-                               std::string(localized(kFor)) +
-                               overrule_types_text(overrule) + " (" +
+                               std::string(localized(kFor)) + overrule_types_text(overrule) + " (" +
                                overrule.path + "): " +
                                std::string(localized(own ? kNotApplied : kAnotherFileWins)));
         }
@@ -194,7 +191,7 @@ bool check_category(Category category, const AppState& state,
 
 }  // namespace
 
-int cmd_check(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+int cmd_check(std::span<const std::string> words, TextOut& out, TextOut& err) {
     std::vector<Category> categories;
     if (!words.empty()) {
         const std::optional<Category> category = parse_category(words.front());

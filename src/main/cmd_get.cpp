@@ -1,12 +1,11 @@
 // get: the effective default of one category, or of all of them.
 
-#include <ostream>
-
 #include "catalog/category.h"
 #include "catalog/lang.h"
 #include "catalog/messages.h"
 #include "main/cli.h"
 #include "main/commands.h"
+#include "main/fd_stream.h"
 #include "state/app_state.h"
 
 namespace vorlen {
@@ -42,7 +41,7 @@ CommandText get_text(std::span<const std::string> words) {
     return result;
 }
 
-int cmd_get(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+int cmd_get(std::span<const std::string> words, TextOut& out, TextOut& err) {
     const CommandText result = get_text(words);
     out << result.out;
     err << result.err;

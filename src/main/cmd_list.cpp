@@ -2,7 +2,6 @@
 
 #include <array>
 #include <optional>
-#include <ostream>
 #include <vector>
 
 #include "apply/apply.h"
@@ -11,9 +10,11 @@
 #include "catalog/messages.h"
 #include "detect/desktop_entry.h"
 #include "detect/installed.h"
+#include "detect/path_search.h"
 #include "detect/program_entry.h"
 #include "main/cli.h"
 #include "main/commands.h"
+#include "main/fd_stream.h"
 #include "state/app_state.h"
 
 namespace vorlen {
@@ -24,7 +25,7 @@ constexpr std::string_view kIdsOption = "--ids";
 
 // " *" marks the effective default (byte equality), then the id in a 20-column field, the
 // name, the terminal tag and the desktop suffix.
-void write_option(std::ostream& out, const InstalledApp& app, std::string_view effective) {
+void write_option(TextOut& out, const InstalledApp& app, std::string_view effective) {
     std::string line = app.id == effective ? " * " : "   ";
     line.append(app.id);
     if (app.id.size() < kIdField) line.append(kIdField - app.id.size(), ' ');
@@ -42,11 +43,16 @@ void write_option(std::ostream& out, const InstalledApp& app, std::string_view e
 // goes through the entries once, not once per category.
 std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of(
     std::span<const Category> chosen, std::span<const DesktopEntry> entries,
-    const TypeDefaults* user_defaults = nullptr) {
-    if (chosen.size() == kCategoryCount) return installed_apps_of_all(entries, user_defaults);
+    PathSearch& path_search, const TypeDefaults* user_defaults = nullptr) {
+    const Lang lang = current_lang();
+    if (chosen.size() == kCategoryCount) {
+        return installed_apps_of_all(entries, user_defaults, lang, &path_search);
+    }
     std::array<std::vector<InstalledApp>, kCategoryCount> all;
-    for (Category category : chosen)
-        all[category_index(category)] = installed_apps(category, entries, user_defaults);
+    for (Category category : chosen) {
+        all[category_index(category)] =
+            installed_apps(category, entries, user_defaults, lang, &path_search);
+    }
     return all;
 }
 
@@ -57,7 +63,8 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of(
 std::optional<InstalledApp> saved_program_option(Category category, std::string_view saved,
                                                  std::span<const InstalledApp> options,
                                                  std::span<const DesktopEntry> entries,
-                                                 const TypeDefaults& user_defaults) {
+                                                 const TypeDefaults& user_defaults,
+                                                 PathSearch& path_search) {
     if (saved.empty() || find_catalog_entry(category, saved) != nullptr) return std::nullopt;
     for (const InstalledApp& option : options) {
         if (option.id == saved) return std::nullopt;
@@ -69,7 +76,7 @@ std::optional<InstalledApp> saved_program_option(Category category, std::string_
         app.name = std::string(entry_name(*entry, current_lang()));
         app.desktop_id = entry->desktop_id;
         app.icon = entry->icon;
-    } else if (is_on_path(saved)) {
+    } else if (path_search.finds(saved)) {
         app.name = app.id;
     } else {
         return std::nullopt;
@@ -80,7 +87,7 @@ std::optional<InstalledApp> saved_program_option(Category category, std::string_
 // The category named by the first word, or every category without one; nothing (after the
 // diagnostic) for a word that is no category.
 std::optional<std::vector<Category>> chosen_categories(std::span<const std::string> words,
-                                                       std::ostream& err) {
+                                                       TextOut& err) {
     if (words.empty()) return std::vector<Category>(kAllCategories.begin(), kAllCategories.end());
     const std::optional<Category> category = parse_category(words.front());
     if (!category) {
@@ -92,13 +99,14 @@ std::optional<std::vector<Category>> chosen_categories(std::span<const std::stri
 
 // `list --ids [category]`, the form for completions and scripts: the installed ids of the
 // category one a line, or "key<TAB>id" for every category; nothing else.
-int write_ids(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+int write_ids(std::span<const std::string> words, TextOut& out, TextOut& err) {
     const std::optional<std::vector<Category>> picked = chosen_categories(words, err);
     if (!picked) return 2;
     const std::vector<Category>& chosen = *picked;
     const bool with_keys = words.empty();
     const std::vector<DesktopEntry> entries = scan_desktop_entries();
-    const auto all = installed_apps_of(chosen, entries);
+    PathSearch path_search;
+    const auto all = installed_apps_of(chosen, entries, path_search);
     std::string text;
     for (Category category : chosen) {
         for (const InstalledApp& app : all[category_index(category)]) {
@@ -112,7 +120,7 @@ int write_ids(std::span<const std::string> words, std::ostream& out, std::ostrea
 
 }  // namespace
 
-int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+int cmd_list(std::span<const std::string> words, TextOut& out, TextOut& err) {
     if (!words.empty() && words.front() == kIdsOption) return write_ids(words.subspan(1), out, err);
     const std::optional<std::vector<Category>> picked = chosen_categories(words, err);
     if (!picked) return 2;
@@ -122,12 +130,13 @@ int cmd_list(std::span<const std::string> words, std::ostream& out, std::ostream
     const AppState state = AppState::load();
     // The user's own associations pick among several entries of one program, as `check` does.
     const TypeDefaults user_defaults = read_own_defaults();
-    const auto all = installed_apps_of(chosen, entries, &user_defaults);
+    PathSearch path_search;
+    const auto all = installed_apps_of(chosen, entries, path_search, &user_defaults);
     for (Category category : chosen) {
         const std::string effective = state.effective(category);
         const std::vector<InstalledApp>& apps = all[category_index(category)];
         const std::optional<InstalledApp> saved =
-            saved_program_option(category, effective, apps, entries, user_defaults);
+            saved_program_option(category, effective, apps, entries, user_defaults, path_search);
         out << '[' << category_key(category) << " ("
             << localized(effective.empty() ? msg::list_no_default : msg::list_current) << ")]\n";
         if (apps.empty() && !saved) {

@@ -1,6 +1,5 @@
 // set: resolve a typed program, check that it is installed, save the choice and apply it.
 
-#include <ostream>
 #include <variant>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "detect/installed.h"
 #include "main/cli.h"
 #include "main/commands.h"
+#include "main/fd_stream.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
 #include "state/app_state.h"
@@ -31,7 +31,7 @@ namespace {
 // Saves the change under the lock; false after the diagnostic when that failed. An unparsable
 // file that was kept aside is named in a warning. With `previous`, the choice the file held
 // before the change is put there.
-bool save_choice(Category category, std::string_view id, std::ostream& err,
+bool save_choice(Category category, std::string_view id, TextOut& err,
                  std::optional<std::string>* previous = nullptr) {
     const SaveResult saved = AppState::update([&](AppState& state) {
         if (previous != nullptr) *previous = state.choice(category);
@@ -45,7 +45,7 @@ bool save_choice(Category category, std::string_view id, std::ostream& err,
     return true;
 }
 
-void write_reload_line(std::ostream& out) {
+void write_reload_line(TextOut& out) {
     out << "\n  Vorlen: " << localized(msg::reload_requested) << '\n';
 }
 
@@ -74,13 +74,13 @@ TypedProgram resolve_program_id(Category category, std::string_view typed,
     return {std::string(typed), std::nullopt};
 }
 
-void write_warning(std::ostream& err, std::string_view text) {
+void write_warning(TextOut& err, std::string_view text) {
     err << kProgramName << ": " << warning_word() << ": " << text << '\n';
 }
 
 // Asks the association rules what the desktop will now open for each type written, and warns
 // when it is not the chosen program.
-void warn_where_choice_fails(std::ostream& err, Category category, const ApplyReport& report,
+void warn_where_choice_fails(TextOut& err, Category category, const ApplyReport& report,
                              std::span<const DesktopEntry> entries) {
     if (const std::string text = browser_failure_text(report.browser_run); !text.empty()) {
         write_warning(err, text);
@@ -93,7 +93,7 @@ void warn_where_choice_fails(std::ostream& err, Category category, const ApplyRe
     }
 }
 
-int write_not_installed(std::ostream& err, Category category, std::string_view id,
+int write_not_installed(TextOut& err, Category category, std::string_view id,
                         const std::vector<DesktopEntry>& entries) {
     err << kProgramName << ": '" << shown_word(id) << "' " << localized(msg::not_installed_in)
         << " '" << category_key(category) << "'\n";
@@ -118,8 +118,8 @@ std::string removed_lines_text(std::size_t count) {
 
 // Clearing a choice also takes back the associations it wrote, so that the category really
 // falls back to the default; the browser setting of xdg-settings is left as it is.
-int clear_choice(Category category, std::span<const DesktopEntry> entries, std::ostream& out,
-                 std::ostream& err) {
+int clear_choice(Category category, std::span<const DesktopEntry> entries, TextOut& out,
+                 TextOut& err) {
     std::optional<std::string> previous;
     if (!save_choice(category, "", err, &previous)) return 1;
     MimeResetResult reset;
@@ -141,7 +141,7 @@ int clear_choice(Category category, std::span<const DesktopEntry> entries, std::
 
 // After the terminal was put first in the user's list: a list read before it that starts
 // another terminal is named.
-void warn_where_terminal_fails(std::ostream& err, const ApplyReport& report,
+void warn_where_terminal_fails(TextOut& err, const ApplyReport& report,
                                const std::optional<std::string>& desktop_id,
                                std::span<const DesktopEntry> entries) {
     if (!desktop_id || report.terminals_list_error_path) return;
@@ -155,7 +155,7 @@ void warn_where_terminal_fails(std::ostream& err, const ApplyReport& report,
 // mimeapps.list is taken before defaults.json is saved and held to the end, so the window's
 // Apply never builds its lines from a choice this `set` is changing, nor undoes what it wrote.
 // False after the diagnostic when it stayed taken.
-bool lock_desktop_files(Category category, FileLock& lock, std::ostream& err) {
+bool lock_desktop_files(Category category, FileLock& lock, TextOut& err) {
     if (!has_mime_types(category) && category != Category::file_manager &&
         category != Category::terminal) {
         return true;
@@ -168,7 +168,7 @@ bool lock_desktop_files(Category category, FileLock& lock, std::ostream& err) {
 
 }  // namespace
 
-int cmd_set(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+int cmd_set(std::span<const std::string> words, TextOut& out, TextOut& err) {
     if (words.size() < 2) {
         err << localized(msg::usage) << ": " << kProgramName << " set <"
             << localized(msg::category_word) << "> <app>\n";

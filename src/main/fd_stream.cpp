@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace vorlen {
@@ -24,12 +25,13 @@ bool write_shown(int fd, std::string_view text) {
     return write_all(fd, terminal_safe(text));
 }
 
-FdStreambuf::FdStreambuf(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {
-    setp(buffer_, buffer_ + sizeof buffer_);
-}
+TextOut::TextOut(int fd, bool flush_each)
+    : fd_(fd), terminal_(::isatty(fd) == 1), flush_each_(flush_each) {}
 
-FdStreambuf::~FdStreambuf() {
-    (void)sync();
+TextOut::TextOut() = default;
+
+TextOut::~TextOut() {
+    (void)flush();
     if (terminal_ && !failed_) {
         std::string rest;
         filter_.finish(rest);
@@ -37,46 +39,42 @@ FdStreambuf::~FdStreambuf() {
     }
 }
 
-bool FdStreambuf::emit(std::string_view text) {
-    if (!terminal_) return write_all(fd_, text);
+bool TextOut::emit(std::string_view piece) {
+    if (!terminal_) return write_all(fd_, piece);
     std::string shown;
-    filter_.add(text, shown);
+    filter_.add(piece, shown);
     return write_all(fd_, shown);
 }
 
-bool FdStreambuf::flush_buffer() {
-    const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(buffer_, buffer_ + sizeof buffer_);
+bool TextOut::flush() {
+    const std::string_view pending(buffer_, used_);
+    used_ = 0;
     if (failed_) return false;
-    if (!emit(pending)) failed_ = true;
+    if (!pending.empty() && !emit(pending)) failed_ = true;
     return !failed_;
 }
 
-FdStreambuf::int_type FdStreambuf::overflow(int_type ch) {
-    if (!flush_buffer()) return traits_type::eof();
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    *pptr() = traits_type::to_char_type(ch);
-    pbump(1);
-    return ch;
-}
-
-int FdStreambuf::sync() { return flush_buffer() ? 0 : -1; }
-
-std::streamsize FdStreambuf::xsputn(const char* data, std::streamsize size) {
-    // A text larger than the room left goes out after what is buffered, in one write.
-    if (size > epptr() - pptr()) {
-        if (!flush_buffer()) return 0;
-        if (size >= static_cast<std::streamsize>(sizeof buffer_)) {
-            if (!emit(std::string_view(data, static_cast<std::size_t>(size)))) {
-                failed_ = true;
-                return 0;
-            }
-            return size;
+TextOut& TextOut::operator<<(std::string_view piece) {
+    if (fd_ < 0) {
+        text_.append(piece);
+        return *this;
+    }
+    if (failed_) return *this;
+    // A piece larger than the room left goes out after what is buffered; one larger than the
+    // whole buffer in one write of its own.
+    if (piece.size() > sizeof buffer_ - used_) {
+        if (!flush()) return *this;
+        if (piece.size() >= sizeof buffer_) {
+            if (!emit(piece)) failed_ = true;
+            return *this;
         }
     }
-    traits_type::copy(pptr(), data, static_cast<std::size_t>(size));
-    pbump(static_cast<int>(size));
-    return size;
+    std::memcpy(buffer_ + used_, piece.data(), piece.size());
+    used_ += piece.size();
+    if (flush_each_) (void)flush();
+    return *this;
 }
+
+TextOut& TextOut::operator<<(char c) { return *this << std::string_view(&c, 1); }
 
 }  // namespace vorlen

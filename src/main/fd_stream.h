@@ -1,40 +1,54 @@
 #pragma once
-// Output streams straight onto a file descriptor. The process writes through these rather than
-// std::cout and std::cerr, so that nothing starts the C++ library's standard streams (and their
-// locales) before a command needs a stream at all. Onto a terminal, control characters are
-// shown as U+FFFD (TerminalFilter); into a pipe or a file every byte goes out as it is.
+// The text output of the commands, straight onto a file descriptor. The process writes through
+// these rather than the C++ library's streams, so the program carries none of their locale
+// machinery: nothing of it starts, and none of its C library symbols are bound at start. Onto a
+// terminal, control characters are shown as U+FFFD (TerminalFilter); into a pipe or a file
+// every byte goes out as it is.
 
-#include <streambuf>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "main/terminal_text.h"
 
 namespace vorlen {
 
-// A buffered std::streambuf over a descriptor; a failed write (a closed pipe, a full disk) makes
-// the stream fail and drops the rest.
-class FdStreambuf : public std::streambuf {
+// A buffered text output onto a descriptor, or into a text in memory. A failed write (a closed
+// pipe, a full disk) makes it fail and drops the rest.
+class TextOut {
   public:
-    // Whether the descriptor is a terminal is asked once, here.
-    explicit FdStreambuf(int fd);
-    ~FdStreambuf() override;
-    FdStreambuf(const FdStreambuf&) = delete;
-    FdStreambuf& operator=(const FdStreambuf&) = delete;
+    // Onto the descriptor; whether it is a terminal is asked once, here. With `flush_each`,
+    // every piece goes out as soon as it is added, as diagnostics should.
+    explicit TextOut(int fd, bool flush_each = false);
+    // Into text().
+    TextOut();
+    // Flushes what is buffered.
+    ~TextOut();
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
 
-  protected:
-    int_type overflow(int_type ch) override;
-    int sync() override;
-    std::streamsize xsputn(const char* data, std::streamsize size) override;
+    TextOut& operator<<(std::string_view piece);
+    TextOut& operator<<(char c);
+
+    // Writes out what is buffered; false once a write has failed.
+    bool flush();
+    // False once a write has failed.
+    explicit operator bool() const { return !failed_; }
+
+    // What was written into memory.
+    const std::string& text() const { return text_; }
 
   private:
-    bool flush_buffer();
     // Writes the bytes, filtered when the descriptor is a terminal; false on an error.
-    bool emit(std::string_view text);
+    bool emit(std::string_view piece);
 
-    int fd_;
-    bool terminal_;
-    TerminalFilter filter_;
+    int fd_ = -1;
+    bool terminal_ = false;
+    bool flush_each_ = false;
     bool failed_ = false;
+    TerminalFilter filter_;
+    std::string text_;
+    std::size_t used_ = 0;
     char buffer_[4096];
 };
 

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <exception>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ void survive(int signal) {
 }
 
 // get is the command other programs call most often, at every start of a session: it prints
-// its texts without the C++ streams, whose start-up would cost more than the command itself.
+// its texts in one write each, without even the buffered output of the other commands.
 bool is_plain_get(const std::vector<std::string>& words) {
     return words.size() >= 1 && words[0] == "get" &&
            !(words.size() >= 2 && (words[1] == "--help" || words[1] == "-h"));
@@ -47,11 +46,8 @@ int run_get(const std::vector<std::string>& words) {
 }
 
 int run(const std::vector<std::string>& words, const std::string& invoked) {
-    vorlen::FdStreambuf out_buffer(STDOUT_FILENO);
-    vorlen::FdStreambuf err_buffer(STDERR_FILENO);
-    std::ostream out(&out_buffer);
-    std::ostream err(&err_buffer);
-    err.setf(std::ios::unitbuf);
+    vorlen::TextOut out(STDOUT_FILENO);
+    vorlen::TextOut err(STDERR_FILENO, /*flush_each=*/true);
 
     int status = 1;
     try {

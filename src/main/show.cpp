@@ -1,12 +1,12 @@
 #include "main/show.h"
 
 #include <cstdlib>
-#include <ostream>
 
 #include "catalog/lang.h"
 #include "catalog/messages.h"
 #include "main/cli.h"
 #include "main/commands.h"
+#include "main/fd_stream.h"
 #include "main/selector_loader.h"
 
 namespace vorlen {
@@ -34,8 +34,8 @@ std::string no_session_text() {
     return text;
 }
 
-int cmd_show(std::span<const std::string> words, std::string_view invoked, std::ostream& out,
-             std::ostream& err) {
+int cmd_show(std::span<const std::string> words, std::string_view invoked, TextOut& out,
+             TextOut& err) {
     // Only the first word is looked at.
     if (!words.empty()) {
         if (words[0] == "-h" || words[0] == "--help") {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -43,10 +42,15 @@ std::string strip_trailing_slashes(std::string path) {
 // The process umask without changing it for other threads: the kernel reports it in
 // /proc/self/status; only when that is missing is it read by setting and restoring it.
 mode_t current_umask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) != 0) continue;
+    const std::optional<std::string> status =
+        read_whole_file("/proc/self/status", nullptr, 1 << 20);
+    std::string_view rest = status ? std::string_view(*status) : std::string_view();
+    while (!rest.empty()) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view line_view = rest.substr(0, newline);
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        if (!line_view.starts_with("Umask:")) continue;
+        const std::string line(line_view);
         char* end = nullptr;
         const unsigned long value = std::strtoul(line.c_str() + 6, &end, 8);
         if (end != line.c_str() + 6) return static_cast<mode_t>(value & 0777);
@@ -431,7 +435,8 @@ void remove_stale_temporaries(const std::string& target) {
         if (!name.starts_with(prefix)) continue;
         const std::string_view digits = name.substr(prefix.size());
         pid_t pid = 0;
-        const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        const auto [end, failure] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), pid);
         if (failure != std::errc() || end != digits.data() + digits.size() || pid <= 0) continue;
         if (pid == ::getpid()) continue;
         if (::kill(pid, 0) != 0 && errno == ESRCH) stale.emplace_back(name);

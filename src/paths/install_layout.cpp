@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 
 #include "paths/install_config.h"
+#include "paths/normal_path.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -16,7 +16,7 @@ namespace {
 // "/opt/p/bin" and "../lib/x" give "/opt/p/lib/x": the program folder comes from the kernel with
 // every link resolved, so ".." may be taken lexically.
 std::string from_folder(const std::string& folder, const std::string& relative) {
-    return std::filesystem::path(join_path(folder, relative)).lexically_normal().string();
+    return lexically_normal(join_path(folder, relative));
 }
 
 InstallLayout make_built_layout() {

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 #include "catalog/unicode.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
+#include "state/number_range.h"
 
 namespace vorlen {
 namespace {
@@ -217,11 +217,7 @@ std::optional<std::string> with_numbers_in_range(std::string_view text) {
                                      text[end] == '-')) {
             ++end;
         }
-        double value = 0;
-        const char* first = text.data() + i;
-        const char* last = text.data() + end;
-        const auto [stop, failure] = std::from_chars(first, last, value);
-        if (failure == std::errc::result_out_of_range && stop == last) {
+        if (is_beyond_double_range(text.substr(i, end - i))) {
             if (!out) out.emplace();
             out->append(text.substr(copied, i - copied));
             out->append("0.0");

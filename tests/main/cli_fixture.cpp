@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <sstream>
-
 #include "main/cli.h"
+#include "main/fd_stream.h"
 
 namespace vorlen::testing {
 
@@ -21,12 +20,12 @@ CliFixture::CliFixture() {
 }
 
 CliOutput CliFixture::run(const std::vector<std::string>& args, std::string_view invoked) {
-    std::ostringstream out;
-    std::ostringstream err;
+    TextOut out;
+    TextOut err;
     CliOutput result;
     result.status = run_cli(args, invoked, out, err);
-    result.out = out.str();
-    result.err = err.str();
+    result.out = out.text();
+    result.err = err.text();
     return result;
 }
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <utility>
 
 #include "main/cli_fixture.h"
+#include "main/fd_stream.h"
 
 namespace vorlen::testing {
 namespace {
@@ -309,9 +309,9 @@ TEST_F(Cli, FileFailuresNameTheStepThatFailed) {
         use_lang(lang);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(lang_name(lang)) + " " + c.english);
-            std::ostringstream err;
+            TextOut err;
             write_file_failure(err, c.step, path, denied);
-            EXPECT_EQ(err.str(), filled(lang == TestLang::portuguese ? c.portuguese : c.english));
+            EXPECT_EQ(err.text(), filled(lang == TestLang::portuguese ? c.portuguese : c.english));
         }
     }
     // A link is named where the user put it, and the lock file where it stands: beside the file
@@ -322,10 +322,10 @@ TEST_F(Cli, FileFailuresNameTheStepThatFailed) {
                         temp_.file("config/linked.list").c_str()),
               0);
     use_lang(TestLang::english);
-    std::ostringstream err;
+    TextOut err;
     write_file_failure(err, FileStep::lock_file, temp_.file("config/linked.list"), denied);
-    EXPECT_EQ(err.str(), "vorlen-default-apps: " + temp_.file("dotfiles/.mimeapps.list.lock") +
-                             " is not a regular file\n");
+    EXPECT_EQ(err.text(), "vorlen-default-apps: " + temp_.file("dotfiles/.mimeapps.list.lock") +
+                              " is not a regular file\n");
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 
 #include <array>
 #include <chrono>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,9 +88,11 @@ std::string through_stream(bool terminal, const std::vector<std::string>& pieces
     Channel channel(terminal);
     EXPECT_GE(channel.write_end, 0);
     {
-        FdStreambuf buffer(channel.write_end);
-        std::ostream stream(&buffer);
-        for (const std::string& piece : pieces) stream << piece << std::flush;
+        TextOut stream(channel.write_end);
+        for (const std::string& piece : pieces) {
+            stream << piece;
+            EXPECT_TRUE(stream.flush());
+        }
     }
     channel.close_write_end();
     return channel.drain();
@@ -127,6 +128,42 @@ TEST(FdStream, ControlsReachATerminalAsReplacementCharactersAndAPipeAsTheyAre) {
         channel.close_write_end();
         EXPECT_EQ(channel.drain(), terminal ? shown : text);
     }
+}
+
+// Diagnostics go out piece by piece, results when flushed or when the output ends; a write that
+// fails makes the output fail and drops the rest.
+TEST(FdStream, FlushesDiagnosticsAtOnceAndReportsAFailedWrite) {
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "pipe");
+        Channel channel(terminal);
+        {
+            TextOut err(channel.write_end, /*flush_each=*/true);
+            TextOut out(channel.write_end);
+            out << "result\n";
+            err << "first" << ' ' << std::string("diagnostic\n");
+            EXPECT_TRUE(err);
+            EXPECT_TRUE(out);
+        }
+        channel.close_write_end();
+        EXPECT_EQ(channel.drain(), "first diagnostic\nresult\n");
+    }
+
+    // A descriptor open only for reading refuses every write.
+    const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(read_only, 0);
+    TextOut out(read_only);
+    out << "lost\n";
+    EXPECT_TRUE(out);  // still in the buffer
+    EXPECT_FALSE(out.flush());
+    EXPECT_FALSE(out);
+    out << "more\n";
+    EXPECT_FALSE(out.flush());
+    ::close(read_only);
+
+    TextOut kept;
+    kept << "in " << 'm' << std::string_view("emory");
+    EXPECT_TRUE(kept.flush());
+    EXPECT_EQ(kept.text(), "in memory");
 }
 
 // ---- the program as a process ----------------------------------------------------------------

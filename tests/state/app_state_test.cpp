@@ -173,6 +173,16 @@ TEST(ParseDefaultsJson, ReadingRules) {
         {"huge number as a choice", "{\"terminal\": 1e400}", rejected},
         {"huge number with a broken tail", "{\"x\": 1e400.5, \"terminal\": \"foot\"}",
          rejected},
+        {"subnormal and minus zero under unknown keys",
+         "{\"x\": 1e-310, \"y\": -0, \"z\": -0.0e-999, \"terminal\": \"foot\"}",
+         with({{Category::terminal, "foot"}})},
+        {"308 nines under an unknown key",
+         "{\"x\": " + std::string(308, '9') + ", \"terminal\": \"foot\"}",
+         with({{Category::terminal, "foot"}})},
+        {"subnormal version", "{\"version\": 1e-310}", rejected},
+        {"minus zero version", "{\"version\": -0}", rejected},
+        {"tiny version", "{\"version\": 1e-400}", rejected},
+        {"long exponent as a choice", "{\"terminal\": 1e99999999999999999999}", rejected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,56 @@
+#pragma once
+// The executable lookup on PATH for a command or a scan that makes many of them: each PATH
+// folder is opened once, when a lookup first reaches it, and a folder reached again through a
+// link (/bin beside /usr/bin) is searched only once. Names are looked up relative to the opened
+// folders, and each name once: a scan asks for the same TryExec program once per entry that
+// names it. Made for one command or one scan, never kept longer: PATH and the folders are read
+// when the object is made and when a lookup first needs them.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "apply/mime_aliases.h"
+
+namespace vorlen {
+
+class PathSearch {
+  public:
+    // Takes PATH as it is now: unset or not valid UTF-8, nothing is found through it.
+    PathSearch();
+    ~PathSearch();
+    PathSearch(PathSearch&& other) noexcept;
+    PathSearch& operator=(PathSearch&& other) noexcept;
+    PathSearch(const PathSearch&) = delete;
+    PathSearch& operator=(const PathSearch&) = delete;
+
+    // Whether the name is an executable regular file (links followed, any execute bit): as a
+    // path when it holds "/", else in a PATH folder. The answers of is_on_path, as they were
+    // when the name was first asked.
+    [[nodiscard]] bool finds(std::string_view name);
+
+  private:
+    enum class FolderState : unsigned char { unopened, open, skipped, by_path };
+    struct Folder {
+        std::string path;
+        int fd = -1;
+        FolderState state = FolderState::unopened;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+
+    // Opens the folder and settles whether it is searched: not when it cannot be opened, nor
+    // when an earlier folder is the same one.
+    void open_folder(std::size_t index);
+    void close_all();
+    bool look_up(std::string_view name);
+
+    std::vector<Folder> folders_;
+    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> answers_;
+};
+
+}  // namespace vorlen
