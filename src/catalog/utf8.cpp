@@ -235,7 +235,7 @@ __attribute__((target("ssse3"))) bool valid_sse(const std::uint8_t* bytes, std::
 // ---- The thirty-two-byte check ------------------------------------------------------------
 
 // The same look-ups on two lanes of sixteen bytes: the byte shuffle works within each lane, so
-// every table is there twice, and the bytes before a block's second lane come from its first.
+// every table is there twice.
 
 __attribute__((target("avx2"))) inline __m256i table_256(const std::uint8_t (&table)[16]) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(table)));
@@ -245,15 +245,10 @@ __attribute__((target("avx2"))) inline __m256i high_nibbles_256(__m256i bytes) {
     return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
 }
 
-template <int N>
-__attribute__((target("avx2"))) inline __m256i before_256(__m256i block, __m256i previous) {
-    // The lane before each lane: the last lane of the block before, then the block's first.
-    const __m256i lanes_before = _mm256_permute2x128_si256(previous, block, 0x21);
-    return _mm256_alignr_epi8(block, lanes_before, 16 - N);
-}
-
-__attribute__((target("avx2"))) __m256i block_errors_256(__m256i block, __m256i previous) {
-    const __m256i prev1 = before_256<1>(block, previous);
+// The errors of a block, given the same block shifted by one, two and three bytes towards its
+// end (the bytes one, two and three places before each byte).
+__attribute__((target("avx2"))) inline __m256i block_errors_256(__m256i block, __m256i prev1,
+                                                                __m256i prev2, __m256i prev3) {
     const __m256i byte_1_high =
         _mm256_shuffle_epi8(table_256(kByte1High), high_nibbles_256(prev1));
     const __m256i byte_1_low = _mm256_shuffle_epi8(
@@ -262,10 +257,8 @@ __attribute__((target("avx2"))) __m256i block_errors_256(__m256i block, __m256i 
         _mm256_shuffle_epi8(table_256(kByte2High), high_nibbles_256(block));
     const __m256i special =
         _mm256_and_si256(_mm256_and_si256(byte_1_high, byte_1_low), byte_2_high);
-    const __m256i third =
-        _mm256_subs_epu8(before_256<2>(block, previous), _mm256_set1_epi8(0xE0 - 0x80));
-    const __m256i fourth =
-        _mm256_subs_epu8(before_256<3>(block, previous), _mm256_set1_epi8(0xF0 - 0x80));
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(0xE0 - 0x80));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(0xF0 - 0x80));
     const __m256i expected = _mm256_and_si256(_mm256_or_si256(third, fourth),
                                               _mm256_set1_epi8(static_cast<char>(0x80)));
     return _mm256_xor_si256(expected, special);
@@ -276,26 +269,35 @@ __attribute__((target("avx2"))) inline __m256i load_256(const std::uint8_t* at) 
 }
 
 __attribute__((target("avx2"))) bool valid_avx2(const std::uint8_t* bytes, std::size_t size) {
-    __m256i previous = _mm256_setzero_si256();
-    __m256i errors = _mm256_setzero_si256();
-    bool previous_ascii = true;
-    std::size_t i = 0;
-    // Two blocks at a time share one test for ASCII.
+    // The bytes before a block are read with loads one, two and three bytes earlier, which keep
+    // the shuffle unit free for the look-ups; the first block, which has no bytes before it,
+    // takes them from a copy that starts with zeros.
+    alignas(32) std::uint8_t first[35] = {};
+    std::memcpy(first + 3, bytes, 32);
+    __m256i errors = block_errors_256(load_256(first + 3), load_256(first + 2),
+                                      load_256(first + 1), load_256(first));
+    // Whether the last two blocks were ASCII, so that no sequence waits for its continuations.
+    bool previous_ascii = _mm256_movemask_epi8(load_256(bytes)) == 0;
+    std::size_t i = 32;
+    // Two blocks at a time share one test for ASCII, which a run of plain text skips on.
     for (; i + 64 <= size; i += 64) {
         const __m256i a = load_256(bytes + i);
         const __m256i b = load_256(bytes + i + 32);
         const bool ascii = _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
         if (!ascii || !previous_ascii) {
-            errors = _mm256_or_si256(errors, block_errors_256(a, previous));
-            errors = _mm256_or_si256(errors, block_errors_256(b, a));
+            errors = _mm256_or_si256(
+                errors, block_errors_256(a, load_256(bytes + i - 1), load_256(bytes + i - 2),
+                                         load_256(bytes + i - 3)));
+            errors = _mm256_or_si256(
+                errors, block_errors_256(b, load_256(bytes + i + 31), load_256(bytes + i + 30),
+                                         load_256(bytes + i + 29)));
         }
-        previous = b;
         previous_ascii = ascii;
     }
     for (; i + 32 <= size; i += 32) {
-        const __m256i block = load_256(bytes + i);
-        errors = _mm256_or_si256(errors, block_errors_256(block, previous));
-        previous = block;
+        errors = _mm256_or_si256(
+            errors, block_errors_256(load_256(bytes + i), load_256(bytes + i - 1),
+                                     load_256(bytes + i - 2), load_256(bytes + i - 3)));
     }
     if (!_mm256_testz_si256(errors, errors)) return false;
     return valid_after_blocks(bytes, i, size);

@@ -94,11 +94,9 @@ bool may_read_at(const unsigned char* p) {
     return after == '[' && is_read_translation(p + 5);
 }
 
-// ---- The bit maps of a chunk -----------------------------------------------------------------
+// ---- The line feeds of a chunk ---------------------------------------------------------------
 
-// For `count` words of 64 bytes from `at` (and the byte after them): bit k of newlines[w] is set
-// for a "\n" at byte 64 w + k, and bit k of pairs[w] when the bytes there may begin a line that
-// is read by their first two bytes (every byte below "!" or outside ASCII counts).
+// For `count` words of 64 bytes from `at`: bit k of words[w] is set for a "\n" at byte 64 w + k.
 
 void newline_words_scalar(const unsigned char* at, std::size_t count, std::uint64_t* words) {
     for (std::size_t w = 0; w < count; ++w, at += 64) {
