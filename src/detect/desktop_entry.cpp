@@ -4,10 +4,10 @@
 //
 // The scan is the hot path of `list` and of every rescan: each file is read with one open/read
 // into a buffer that is reused and checked as UTF-8 thirty-two or sixteen bytes at a time. Its
-// lines are then found by their starts, a window of 64 bytes at a time (line_starts.h): only a
-// line whose first two bytes may begin a header, a key in use or white space is visited and has
-// its end looked for, so the many translated keys are passed over without being looked inside,
-// and the Unicode white-space table is consulted only when a byte outside ASCII is at stake.
+// lines are then found by their starts, from a bit map of its line feeds (line_starts.h): only a
+// line whose first bytes may begin a header, a key in use or white space is visited and has its
+// end looked for, so the many translated keys are passed over without being looked inside, and
+// the Unicode white-space table is consulted only when a byte outside ASCII is at stake.
 // Memory counts as much as instructions, since every page touched for the first time costs a
 // fault: the listed names become the entries' desktop ids, and the result is sized once.
 
@@ -127,8 +127,8 @@ ParsedView parse_view(std::string_view text, VectorWidth width) {
     ParsedView out;
     bool reading = false;
     const char* const data = text.data();
-    // Only the lines whose first two bytes may matter are visited; the end of a line is looked
-    // for only when it is.
+    // Only the lines whose first bytes may matter are visited; the end of a line is looked for
+    // only when it is.
     LineStarts lines(text, width);
     for (std::size_t pos = lines.next_start(0); pos < text.size();) {
         const std::size_t end = lines.line_end(pos);
@@ -149,9 +149,9 @@ ParsedView parse_view(std::string_view text, VectorWidth width) {
         if (!reading) continue;
 
         // The key starts where the trimmed line does, so only lines that start with a key in use
-        // need the split at "=": Type, TryExec, Exec, MimeType, Hidden, and Name or Name[en]
-        // until a name is found. The many translated and other keys (Name[de], Terminal...) are
-        // passed over here.
+        // need the split at "=": Type, TryExec, Terminal, Exec, MimeType, Hidden, Icon,
+        // Categories, and each name until it is found. The other keys that the line starts let
+        // through (Name[de], TypeX...) are passed over here.
         bool may_be_used = false;
         switch (first) {
             case 'T':
