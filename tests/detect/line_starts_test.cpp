@@ -154,6 +154,40 @@ TEST_P(LineStartsAtWidth, FindsLinesAtEveryOffsetAndAtTheEnd) {
     }
 }
 
+TEST_P(LineStartsAtWidth, PassesOverTheTranslationsOfADesktopFile) {
+    // A file as desktop files are: a translation for every language of Name, Comment, Keywords
+    // and GenericName, and a few keys that are read among them. Every width visits exactly the
+    // lines that are read.
+    const std::vector<std::string> languages = {"ar", "de", "en_GB", "es", "fr", "ja", "pl",
+                                                "pt_PT", "ru", "zh_CN", "el", "eo", "pa"};
+    const std::vector<std::string> read = {"[Desktop Entry]",   "Name=Files",
+                                           "Name[en]=Files",    "Name[pt_BR]=Arquivos",
+                                           "Exec=nautilus %U", "Type=Application",
+                                           "Icon=org.gnome.Nautilus",
+                                           "Categories=GNOME;Utility;",
+                                           "MimeType=inode/directory;", "Terminal=false"};
+    const std::vector<std::string> kinds = {"Comment", "Keywords", "GenericName",
+                                            "X-GNOME-FullName"};
+    std::string text;
+    std::vector<std::size_t> expected;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        expected.push_back(text.size());
+        text += read[k] + "\n";
+        for (const std::string& language : languages) {
+            text += kinds[k % kinds.size()] + "[" + language + "]=" +
+                    std::string(10 + 7 * k % 40, 'x') + "\n";
+            text += "Name[" + language + "]=" + std::string(5 + 3 * k % 20, 'n') + "\n";
+        }
+    }
+    LineStarts lines(text, GetParam());
+    std::vector<std::size_t> got;
+    for (std::size_t pos = lines.next_start(0); pos < text.size();) {
+        got.push_back(pos);
+        pos = lines.next_start(lines.line_end(pos) + 1);
+    }
+    EXPECT_EQ(got, expected);
+}
+
 TEST_P(LineStartsAtWidth, WalksAnEmptyText) {
     LineStarts lines(std::string_view(), GetParam());
     EXPECT_EQ(lines.next_start(0), 0u);
