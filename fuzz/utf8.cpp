@@ -1,4 +1,5 @@
-// The UTF-8 check against ICU's own decoder, and the repair that must always give valid text.
+// The UTF-8 check, at every width, against ICU's own decoder, and the repair that must always
+// give valid text.
 
 #include <unicode/utf8.h>
 
@@ -8,6 +9,8 @@
 #include <string_view>
 
 #include "catalog/unicode.h"
+#include "catalog/utf8.h"
+#include "catalog/vector_width.h"
 
 namespace {
 
@@ -29,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const bool valid = vorlen::is_valid_utf8(bytes);
     if (valid != icu_says_valid(bytes)) std::abort();
+    // Every width the processor has gives the same answer, and so does the scalar check.
+    for (const vorlen::VectorWidth width :
+         {vorlen::VectorWidth::scalar, vorlen::VectorWidth::sse, vorlen::VectorWidth::avx2}) {
+        if (vorlen::processor_has(width) && vorlen::is_valid_utf8(bytes, width) != valid) {
+            std::abort();
+        }
+    }
+    if (vorlen::is_valid_utf8_scalar(bytes) != valid) std::abort();
     const std::string repaired = vorlen::replace_invalid_utf8(bytes);
     if (!vorlen::is_valid_utf8(repaired)) std::abort();
     if (valid && repaired != bytes) std::abort();

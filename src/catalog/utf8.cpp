@@ -1,13 +1,15 @@
 #include "catalog/utf8.h"
 
-// Sections: decoding one character; the scalar check; the sixteen-byte check.
+// Sections: decoding one character; the scalar check; the sixteen-byte check; the
+// thirty-two-byte check.
 //
 // Desktop entries are mostly ASCII with long runs of translations (Cyrillic, CJK, accented
 // Latin): a third of their bytes or more are outside ASCII, so the check must be quick on
 // multi-byte text too, not only skip ASCII. The vector check classifies every byte together
 // with the one, two and three before it through three table look-ups, the way the published
 // vectorised validators (Keiser and Lemire, "Validating UTF-8 In Less Than One Instruction Per
-// Byte") do.
+// Byte") do. It runs thirty-two bytes at a time where the processor has AVX2, sixteen where it
+// has SSSE3, and the tail shorter than a block goes through the scalar check.
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -17,6 +19,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "catalog/vector_width.h"
 
 namespace vorlen {
 namespace {
@@ -101,8 +105,51 @@ constexpr std::uint8_t kTwoContinuations = 1 << 7;
 // Errors that do not depend on the earlier byte's low half.
 constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoContinuations;
 
-__attribute__((target("ssse3"))) inline __m128i lookup(__m128i table, __m128i nibbles) {
-    return _mm_shuffle_epi8(table, nibbles);
+
+// The three tables, one entry for each value of a half byte.
+constexpr std::uint8_t kAnyContinuation = kTooLong | kOverlong2 | kTwoContinuations;
+constexpr std::uint8_t kBig = kCarry | kTooLarge | kTooLarge1000;
+alignas(16) constexpr std::uint8_t kByte1High[16] = {
+    // 0xxx: ASCII
+    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+    // 10xx: a continuation
+    kTwoContinuations, kTwoContinuations, kTwoContinuations, kTwoContinuations,
+    // 1100, 1101: a two-byte lead
+    kTooShort | kOverlong2, kTooShort,
+    // 1110: a three-byte lead
+    kTooShort | kOverlong3 | kSurrogate,
+    // 1111: a four-byte lead, or worse
+    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+alignas(16) constexpr std::uint8_t kByte1Low[16] = {
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+    kCarry | kOverlong2,
+    kCarry,
+    kCarry,
+    kCarry | kTooLarge,
+    kBig,
+    kBig,
+    kBig,
+    kBig,
+    kBig,
+    kBig,
+    kBig,
+    kBig,
+    kBig | kSurrogate,
+    kBig,
+    kBig};
+alignas(16) constexpr std::uint8_t kByte2High[16] = {
+    // 0xxx: ASCII
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+    // 1000, 1001, 101x: continuations
+    kAnyContinuation | kOverlong3 | kTooLarge1000 | kOverlong4,
+    kAnyContinuation | kOverlong3 | kTooLarge,
+    kAnyContinuation | kSurrogate | kTooLarge,
+    kAnyContinuation | kSurrogate | kTooLarge,
+    // 11xx: leads
+    kTooShort, kTooShort, kTooShort, kTooShort};
+
+__attribute__((target("ssse3"))) inline __m128i table_128(const std::uint8_t (&table)[16]) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(table));
 }
 
 __attribute__((target("ssse3"))) inline __m128i high_nibbles(__m128i bytes) {
@@ -118,44 +165,10 @@ __attribute__((target("ssse3"))) inline __m128i before(__m128i block, __m128i pr
 
 __attribute__((target("ssse3"))) __m128i block_errors(__m128i block, __m128i previous) {
     const __m128i prev1 = before<1>(block, previous);
-    const __m128i byte_1_high =
-        lookup(_mm_setr_epi8(
-                   // 0xxx: ASCII
-                   kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-                   // 10xx: a continuation
-                   static_cast<char>(kTwoContinuations), static_cast<char>(kTwoContinuations),
-                   static_cast<char>(kTwoContinuations), static_cast<char>(kTwoContinuations),
-                   // 1100, 1101: a two-byte lead
-                   kTooShort | kOverlong2, kTooShort,
-                   // 1110: a three-byte lead
-                   kTooShort | kOverlong3 | kSurrogate,
-                   // 1111: a four-byte lead, or worse
-                   kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
-               high_nibbles(prev1));
-    constexpr std::uint8_t kBig = kCarry | kTooLarge | kTooLarge1000;
-    const __m128i byte_1_low = lookup(
-        _mm_setr_epi8(static_cast<char>(kCarry | kOverlong3 | kOverlong2 | kOverlong4),
-                      static_cast<char>(kCarry | kOverlong2), static_cast<char>(kCarry),
-                      static_cast<char>(kCarry), static_cast<char>(kCarry | kTooLarge),
-                      static_cast<char>(kBig), static_cast<char>(kBig), static_cast<char>(kBig),
-                      static_cast<char>(kBig), static_cast<char>(kBig), static_cast<char>(kBig),
-                      static_cast<char>(kBig), static_cast<char>(kBig),
-                      static_cast<char>(kBig | kSurrogate), static_cast<char>(kBig),
-                      static_cast<char>(kBig)),
-        _mm_and_si128(prev1, _mm_set1_epi8(0x0F)));
-    constexpr std::uint8_t kAnyContinuation = kTooLong | kOverlong2 | kTwoContinuations;
-    const __m128i byte_2_high = lookup(
-        _mm_setr_epi8(
-            // 0xxx: ASCII
-            kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-            // 1000, 1001, 101x: continuations
-            static_cast<char>(kAnyContinuation | kOverlong3 | kTooLarge1000 | kOverlong4),
-            static_cast<char>(kAnyContinuation | kOverlong3 | kTooLarge),
-            static_cast<char>(kAnyContinuation | kSurrogate | kTooLarge),
-            static_cast<char>(kAnyContinuation | kSurrogate | kTooLarge),
-            // 11xx: leads
-            kTooShort, kTooShort, kTooShort, kTooShort),
-        high_nibbles(block));
+    const __m128i byte_1_high = _mm_shuffle_epi8(table_128(kByte1High), high_nibbles(prev1));
+    const __m128i byte_1_low =
+        _mm_shuffle_epi8(table_128(kByte1Low), _mm_and_si128(prev1, _mm_set1_epi8(0x0F)));
+    const __m128i byte_2_high = _mm_shuffle_epi8(table_128(kByte2High), high_nibbles(block));
     const __m128i special = _mm_and_si128(_mm_and_si128(byte_1_high, byte_1_low), byte_2_high);
 
     // Two continuations in a row are right only as the third or fourth byte of a sequence: two
@@ -172,7 +185,22 @@ __attribute__((target("ssse3"))) inline __m128i load(const std::uint8_t* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-__attribute__((target("ssse3"))) bool valid_vector(const std::uint8_t* bytes, std::size_t size) {
+// The blocks checked every byte of [0, end) against the bytes before it, but a sequence that
+// starts in the last three bytes before end may run past it. The scalar check goes on from the
+// last lead byte there, if any, else from end.
+bool valid_after_blocks(const std::uint8_t* bytes, std::size_t end, std::size_t size) {
+    std::size_t start = end;
+    for (std::size_t back = 1; back <= 3 && back <= end; ++back) {
+        if (bytes[end - back] >= 0xC0) {
+            start = end - back;
+            break;
+        }
+        if (bytes[end - back] < 0x80) break;
+    }
+    return valid_from(bytes, start, size);
+}
+
+__attribute__((target("ssse3"))) bool valid_sse(const std::uint8_t* bytes, std::size_t size) {
     __m128i previous = _mm_setzero_si128();
     __m128i errors = _mm_setzero_si128();
     // Whether the last four blocks were ASCII, so that no sequence waits for its continuations.
@@ -201,22 +229,79 @@ __attribute__((target("ssse3"))) bool valid_vector(const std::uint8_t* bytes, st
         previous = block;
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xFFFF) return false;
-    // The blocks checked every byte against the bytes before it, but a sequence that starts in
-    // the last three bytes of the last block may run into the tail or end with the text. The
-    // scalar check starts at the last lead byte there, if any, else where the tail does.
-    std::size_t start = i;
-    for (std::size_t back = 1; back <= 3 && back <= i; ++back) {
-        if (bytes[i - back] >= 0xC0) {
-            start = i - back;
-            break;
-        }
-        if (bytes[i - back] < 0x80) break;
-    }
-    return valid_from(bytes, start, size);
+    return valid_after_blocks(bytes, i, size);
 }
 
-// A load and a bit test: the answer was found once when the program started.
-bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
+// ---- The thirty-two-byte check ------------------------------------------------------------
+
+// The same look-ups on two lanes of sixteen bytes: the byte shuffle works within each lane, so
+// every table is there twice.
+
+__attribute__((target("avx2"))) inline __m256i table_256(const std::uint8_t (&table)[16]) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(table)));
+}
+
+__attribute__((target("avx2"))) inline __m256i high_nibbles_256(__m256i bytes) {
+    return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
+}
+
+// The errors of a block, given the same block shifted by one, two and three bytes towards its
+// end (the bytes one, two and three places before each byte).
+__attribute__((target("avx2"))) inline __m256i block_errors_256(__m256i block, __m256i prev1,
+                                                                __m256i prev2, __m256i prev3) {
+    const __m256i byte_1_high =
+        _mm256_shuffle_epi8(table_256(kByte1High), high_nibbles_256(prev1));
+    const __m256i byte_1_low = _mm256_shuffle_epi8(
+        table_256(kByte1Low), _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
+    const __m256i byte_2_high =
+        _mm256_shuffle_epi8(table_256(kByte2High), high_nibbles_256(block));
+    const __m256i special =
+        _mm256_and_si256(_mm256_and_si256(byte_1_high, byte_1_low), byte_2_high);
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(0xE0 - 0x80));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(0xF0 - 0x80));
+    const __m256i expected = _mm256_and_si256(_mm256_or_si256(third, fourth),
+                                              _mm256_set1_epi8(static_cast<char>(0x80)));
+    return _mm256_xor_si256(expected, special);
+}
+
+__attribute__((target("avx2"))) inline __m256i load_256(const std::uint8_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+__attribute__((target("avx2"))) bool valid_avx2(const std::uint8_t* bytes, std::size_t size) {
+    // The bytes before a block are read with loads one, two and three bytes earlier, which keep
+    // the shuffle unit free for the look-ups; the first block, which has no bytes before it,
+    // takes them from a copy that starts with zeros.
+    alignas(32) std::uint8_t first[35] = {};
+    std::memcpy(first + 3, bytes, 32);
+    __m256i errors = block_errors_256(load_256(first + 3), load_256(first + 2),
+                                      load_256(first + 1), load_256(first));
+    // Whether the last two blocks were ASCII, so that no sequence waits for its continuations.
+    bool previous_ascii = _mm256_movemask_epi8(load_256(bytes)) == 0;
+    std::size_t i = 32;
+    // Two blocks at a time share one test for ASCII, which a run of plain text skips on.
+    for (; i + 64 <= size; i += 64) {
+        const __m256i a = load_256(bytes + i);
+        const __m256i b = load_256(bytes + i + 32);
+        const bool ascii = _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
+        if (!ascii || !previous_ascii) {
+            errors = _mm256_or_si256(
+                errors, block_errors_256(a, load_256(bytes + i - 1), load_256(bytes + i - 2),
+                                         load_256(bytes + i - 3)));
+            errors = _mm256_or_si256(
+                errors, block_errors_256(b, load_256(bytes + i + 31), load_256(bytes + i + 30),
+                                         load_256(bytes + i + 29)));
+        }
+        previous_ascii = ascii;
+    }
+    for (; i + 32 <= size; i += 32) {
+        errors = _mm256_or_si256(
+            errors, block_errors_256(load_256(bytes + i), load_256(bytes + i - 1),
+                                     load_256(bytes + i - 2), load_256(bytes + i - 3)));
+    }
+    if (!_mm256_testz_si256(errors, errors)) return false;
+    return valid_after_blocks(bytes, i, size);
+}
 
 #endif
 
@@ -226,13 +311,19 @@ bool is_valid_utf8_scalar(std::string_view text) {
     return valid_from(reinterpret_cast<const std::uint8_t*>(text.data()), 0, text.size());
 }
 
-bool is_valid_utf8(std::string_view text) {
+bool is_valid_utf8(std::string_view text, VectorWidth width) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
 #if defined(VORLEN_UTF8_VECTOR)
-    if (text.size() >= 16 && has_ssse3()) return valid_vector(bytes, text.size());
+    // A text too short for the width's block goes to the next width down.
+    if (width == VectorWidth::avx2 && text.size() >= 32) return valid_avx2(bytes, text.size());
+    if (width != VectorWidth::scalar && text.size() >= 16) return valid_sse(bytes, text.size());
+#else
+    (void)width;
 #endif
     return valid_from(bytes, 0, text.size());
 }
+
+bool is_valid_utf8(std::string_view text) { return is_valid_utf8(text, widest_vector_width()); }
 
 char32_t decode_utf8(std::string_view text, std::size_t& i) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

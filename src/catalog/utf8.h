@@ -4,11 +4,18 @@
 #include <cstddef>
 #include <string_view>
 
+#include "catalog/vector_width.h"
+
 namespace vorlen {
 
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or code points past
-// U+10FFFF). Sixteen bytes are looked at a time where the processor has SSSE3.
+// U+10FFFF). Thirty-two bytes are looked at a time where the processor has AVX2, sixteen where
+// it has SSSE3.
 bool is_valid_utf8(std::string_view bytes);
+
+// The same answer, blocks of the given width at a time; the tests try every width this way. Call
+// only with a width the processor has (processor_has).
+bool is_valid_utf8(std::string_view bytes, VectorWidth width);
 
 // The same answer one character at a time, on every processor; the tail of the vector check.
 bool is_valid_utf8_scalar(std::string_view bytes);

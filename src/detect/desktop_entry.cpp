@@ -3,21 +3,18 @@
 // Sections: white space and UTF-8 helpers; the parser; Exec word cutting; the folder scan.
 //
 // The scan is the hot path of `list` and of every rescan: each file is read with one open/read
-// into a buffer that is reused, checked as UTF-8 sixteen bytes at a time, and its lines are views
-// into that buffer whose ends are found sixteen bytes at a time too. A line is told apart by its
-// first bytes, so the many translated keys are passed over without being split or trimmed, and
-// the Unicode white-space table is consulted only when a byte outside ASCII is at stake. Memory
-// counts as much as instructions, since every page touched for the first time costs a fault: the
-// listed names become the entries' desktop ids, and the result is sized once.
+// into a buffer that is reused and checked as UTF-8 thirty-two or sixteen bytes at a time. Its
+// lines are then found by their starts, from a bit map of its line feeds (line_starts.h): only a
+// line whose first bytes may begin a header, a key in use or white space is visited and has its
+// end looked for, so the many translated keys are passed over without being looked inside, and
+// the Unicode white-space table is consulted only when a byte outside ASCII is at stake.
+// Memory counts as much as instructions, since every page touched for the first time costs a
+// fault: the listed names become the entries' desktop ids, and the result is sized once.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <bit>
@@ -31,6 +28,7 @@
 
 #include "catalog/unicode.h"
 #include "detect/installed.h"
+#include "detect/line_starts.h"
 #include "detect/path_search.h"
 #include "paths/file_io.h"
 #include "paths/paths.h"
@@ -68,61 +66,6 @@ bool has_control_character(std::string_view name) {
         return byte < 0x20 || byte == 0x7F;
     });
 }
-
-// Finds the line feeds of a text in order. The line feeds of a 64-byte window are found at once
-// as a bit mask, sixteen bytes to a comparison where SSE2 is there, and that mask serves every
-// line that ends in the window: a line of a desktop file is about fifty bytes, so most lines cost
-// a shift and a bit count, and no loop whose end the processor must guess.
-class NewlineFinder {
-  public:
-    explicit NewlineFinder(std::string_view text) : text_(text) {}
-
-    // The offset of the first "\n" at or after pos, or the size. Calls come with growing pos.
-    std::size_t next(std::size_t pos) {
-        for (;;) {
-            if (pos >= window_end_) load_window(pos);
-            const std::uint64_t rest = mask_ & (~std::uint64_t{0} << (pos - window_));
-            if (rest != 0) return window_ + static_cast<std::size_t>(std::countr_zero(rest));
-            if (window_end_ >= text_.size()) return text_.size();
-            pos = window_end_;
-        }
-    }
-
-  private:
-    void load_window(std::size_t pos) {
-        const std::size_t size = text_.size();
-#if defined(__SSE2__)
-        // The last window of a text of 64 bytes or more ends with the text and may overlap the
-        // one before: the bits before pos are masked off when the mask is read.
-        if (size >= 64) {
-            window_ = std::min(pos, size - 64);
-            window_end_ = std::min(pos + 64, size);
-            const char* at = text_.data() + window_;
-            const __m128i newline = _mm_set1_epi8('\n');
-            mask_ = 0;
-            for (int k = 0; k < 4; ++k) {
-                const __m128i block =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
-                const auto hits =
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
-                mask_ |= static_cast<std::uint64_t>(hits) << (16 * k);
-            }
-            return;
-        }
-#endif
-        window_ = pos;
-        window_end_ = std::min(pos + 64, size);
-        mask_ = 0;
-        for (std::size_t k = 0; k < window_end_ - pos; ++k) {
-            if (text_[pos + k] == '\n') mask_ |= std::uint64_t{1} << k;
-        }
-    }
-
-    std::string_view text_;
-    std::size_t window_ = 0;      // where the window starts
-    std::size_t window_end_ = 0;  // where it ends: 64 bytes on, or the end of the text
-    std::uint64_t mask_ = 0;      // bit k: a line feed at window_ + k
-};
 
 // ---- The parser ---------------------------------------------------------------------------
 
@@ -181,16 +124,17 @@ bool may_hold_key(std::string_view line, const char (&key)[N]) {
     return next == '=' || is_ascii_space(next) || next >= 0x80;
 }
 
-ParsedView parse_view(std::string_view text) {
+ParsedView parse_view(std::string_view text, VectorWidth width) {
     ParsedView out;
     bool reading = false;
     const char* const data = text.data();
-    NewlineFinder newlines(text);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = newlines.next(pos);
+    // Only the lines whose first bytes may matter are visited; the end of a line is looked for
+    // only when it is.
+    LineStarts lines(text, width);
+    for (std::size_t pos = lines.next_start(0); pos < text.size();) {
+        const std::size_t end = lines.line_end(pos);
         std::string_view line(data + pos, end - pos);
-        pos = end + 1;
+        pos = end < text.size() ? lines.next_start(end + 1) : text.size();
         // The end of a line is trimmed only where it matters: for a header and for the key and
         // the value of a line that is read. Lines of other groups are only checked for a header.
         line = trim_start(line);
@@ -206,9 +150,9 @@ ParsedView parse_view(std::string_view text) {
         if (!reading) continue;
 
         // The key starts where the trimmed line does, so only lines that start with a key in use
-        // need the split at "=": Type, TryExec, Exec, MimeType, Hidden, and Name or Name[en]
-        // until a name is found. The many translated and other keys (Name[de], Terminal...) are
-        // passed over here.
+        // need the split at "=": Type, TryExec, Terminal, Exec, MimeType, Hidden, Icon,
+        // Categories, and each name until it is found. The other keys that the line starts let
+        // through (Name[de], TypeX...) are passed over here.
         bool may_be_used = false;
         switch (first) {
             case 'T':
@@ -466,7 +410,11 @@ class AddedNames {
 }  // namespace
 
 ParsedDesktopFile parse_desktop_file(std::string_view text) {
-    const ParsedView view = parse_view(text);
+    return parse_desktop_file(text, widest_vector_width());
+}
+
+ParsedDesktopFile parse_desktop_file(std::string_view text, VectorWidth width) {
+    const ParsedView view = parse_view(text, width);
     ParsedDesktopFile out;
     out.is_application = view.is_application;
     if (view.name) out.name = std::string(*view.name);
@@ -618,6 +566,7 @@ std::vector<DesktopEntry> scan_desktop_entries() {
     std::string buffer(16 * 1024, '\0');
     // The TryExec programs of the whole scan are looked up through one PATH search.
     PathSearch try_exec_search;
+    const VectorWidth width = widest_vector_width();
 
     for (const ListedFolder& folder : listed) {
         // The files are opened relative to their folder, which spares a path walk for each. A
@@ -632,8 +581,8 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             // A file past the limit is skipped like an unreadable one, without reading it.
             const auto text = read_file_at(folder_fd.get(), file.name.c_str(), file.regular,
                                            buffer, kMaxSmallFileSize);
-            if (!text || !is_valid_utf8(*text)) continue;
-            const ParsedView parsed = parse_view(*text);
+            if (!text || !is_valid_utf8(*text, width)) continue;
+            const ParsedView parsed = parse_view(*text, width);
             // The user deleted it, whatever its type: the name is taken, and no file of it in a
             // later folder counts.
             if (parsed.hidden) {

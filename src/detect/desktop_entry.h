@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/lang.h"
+#include "catalog/vector_width.h"
 
 namespace vorlen {
 
@@ -51,6 +52,10 @@ struct ParsedDesktopFile {
 };
 
 [[nodiscard]] ParsedDesktopFile parse_desktop_file(std::string_view text);
+
+// The same, with the lines that matter found in blocks of the given width; the tests try every
+// width this way. Call only with a width the processor has (processor_has).
+[[nodiscard]] ParsedDesktopFile parse_desktop_file(std::string_view text, VectorWidth width);
 
 // The name a parsed file shows in the language: in Portuguese the first of Name[pt_BR],
 // Name[pt] and Name that it has, in English the first of Name[en_US], Name[en] and Name; none

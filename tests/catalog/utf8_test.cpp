@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "catalog/unicode.h"
+#include "catalog/vector_width.h"
+#include "catalog/vector_width_names.h"
 
 namespace vorlen {
 namespace {
@@ -271,6 +273,122 @@ TEST(Utf8, RandomBytesAndSingleFlipsAgreeWithIcu) {
         }
     }
 }
+
+// ---- Every width ----------------------------------------------------------------------------
+
+// The check at one width, whatever the dispatch would pick on this processor; a width the
+// processor lacks is skipped.
+class Utf8AtWidth : public ::testing::TestWithParam<VectorWidth> {
+  protected:
+    void SetUp() override {
+        if (!processor_has(GetParam())) GTEST_SKIP() << "the processor lacks this width";
+    }
+    [[nodiscard]] bool valid(std::string_view text) const {
+        return is_valid_utf8(text, GetParam());
+    }
+};
+
+TEST_P(Utf8AtWidth, EveryFragmentAgreesWithIcuAroundEveryBlockEdge) {
+    // Each fragment starts at every offset up to past two 64-byte rounds, so it straddles every
+    // edge of the 16- and 32-byte blocks and of the rounds of blocks that share an ASCII test, in
+    // ASCII, in multi-byte text, and ends the text or is followed by tails that end in a block
+    // or in the scalar rest.
+    for (const std::string& fragment : fragments()) {
+        for (std::size_t before = 0; before < 140; ++before) {
+            for (const char* filler : {"a", "\xC3\xA9", "\xE6\xB5\x8F"}) {
+                std::string text;
+                while (text.size() < before) text += filler;
+                text.resize(before, 'a');
+                text += fragment;
+                for (const std::string& tail :
+                     {std::string(), std::string(1, 'z'), std::string(20, 'z'),
+                      std::string(70, 'z'), std::string("\xD0\x96\xD0\x96\xD0\x96")}) {
+                    const std::string whole = text + tail;
+                    SCOPED_TRACE(hex(whole));
+                    ASSERT_EQ(valid(whole), icu_valid(whole));
+                }
+            }
+        }
+    }
+}
+
+TEST_P(Utf8AtWidth, RandomTextsAgreeWithIcu) {
+    std::mt19937 random(23);
+    std::size_t invalid = 0;
+    for (int round = 0; round < 20000; ++round) {
+        // Long well-formed runs of ASCII and characters of every plane, with a few pieces of
+        // random text (which may be broken) between them, so that texts of several blocks are
+        // valid about as often as not.
+        std::string text;
+        const unsigned runs = 1 + random() % 6;
+        for (unsigned k = 0; k < runs; ++k) {
+            const unsigned characters = random() % 30;
+            for (unsigned c = 0; c < characters; ++c) {
+                if (random() % 2 == 0) {
+                    text += static_cast<char>(' ' + random() % 95);
+                    continue;
+                }
+                char32_t code_point;
+                do {
+                    code_point = random() % 0x110000;
+                } while (code_point >= 0xD800 && code_point <= 0xDFFF);
+                text += utf8_of(code_point);
+            }
+            if (random() % 5 == 0) text += random_text(random, 1);
+        }
+        const bool expected = icu_valid(text);
+        invalid += expected ? 0 : 1;
+        SCOPED_TRACE(hex(text));
+        ASSERT_EQ(valid(text), expected);
+    }
+    // Both answers must have been tried often.
+    EXPECT_GT(invalid, 2000u);
+    EXPECT_LT(invalid, 18000u);
+}
+
+TEST_P(Utf8AtWidth, OneChangedByteIsCaughtAtEveryOffset) {
+    // Valid texts of every length around the block sizes, mostly ASCII (so that rounds of
+    // blocks are skipped) or mostly multi-byte, with one byte changed anywhere, the tail
+    // included.
+    const std::string multi = "Navegador \xE2\x80\x94 \xD0\x91\xD1\x80\xE6\xB5\x8F \xF0\x9F\x98\x80";
+    for (const bool ascii : {true, false}) {
+        std::string valid_text;
+        while (valid_text.size() < 200) {
+            valid_text += ascii ? std::string(50, 'x') + "\xC3\xA9" : multi;
+        }
+        ASSERT_TRUE(valid(valid_text));
+        for (std::size_t length : {31u, 32u, 33u, 63u, 64u, 65u, 96u, 127u, 128u, 129u, 200u}) {
+            std::string base = valid_text.substr(0, length);
+            // A cut character at the end would make the text invalid already.
+            while (!icu_valid(base)) base.pop_back();
+            for (std::size_t at = 0; at < base.size(); ++at) {
+                for (unsigned char b : {0x80u, 0xBFu, 0xC0u, 0xC3u, 0xE0u, 0xEDu, 0xF0u, 0xF4u,
+                                        0xFFu, 0x41u}) {
+                    std::string text = base;
+                    text[at] = static_cast<char>(b);
+                    SCOPED_TRACE(hex(text));
+                    ASSERT_EQ(valid(text), icu_valid(text));
+                }
+            }
+        }
+    }
+}
+
+TEST_P(Utf8AtWidth, RandomBytesAgreeWithIcu) {
+    std::mt19937 random(29);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 140, '\0');
+        // Mostly bytes outside ASCII, or mostly ASCII with a few outside.
+        const bool sparse = random() % 2 == 0;
+        for (char& c : text) {
+            c = static_cast<char>(sparse && random() % 8 != 0 ? random() % 0x80 : random());
+        }
+        SCOPED_TRACE(hex(text));
+        ASSERT_EQ(valid(text), icu_valid(text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Utf8AtWidth, testing::kEveryWidth, testing::width_name);
 
 // ---- Decoding -------------------------------------------------------------------------------
 

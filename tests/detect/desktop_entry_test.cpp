@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalog/unicode.h"
+#include "catalog/vector_width_names.h"
 #include "detect/plain_desktop_reading.h"
 #include "test_support.h"
 
@@ -477,6 +478,127 @@ TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
         ASSERT_TRUE(got == expected);
     }
 }
+
+// The parser with its line starts found at one width, whatever the dispatch would pick; a width
+// the processor lacks is skipped.
+class DesktopFileParserAtWidth : public ::testing::TestWithParam<VectorWidth> {
+  protected:
+    void SetUp() override {
+        if (!processor_has(GetParam())) GTEST_SKIP() << "the processor lacks this width";
+    }
+    void expect_plain_reading(const std::string& text) const {
+        SCOPED_TRACE(text);
+        const ParsedDesktopFile got = parse_desktop_file(text, GetParam());
+        const ParsedDesktopFile expected = parse_plainly(text);
+        ASSERT_EQ(got.is_application, expected.is_application);
+        ASSERT_EQ(got.name, expected.name);
+        ASSERT_EQ(got.exec, expected.exec);
+        ASSERT_EQ(got.mime_types, expected.mime_types);
+        ASSERT_EQ(got.try_exec, expected.try_exec);
+        ASSERT_EQ(got.hidden, expected.hidden);
+        ASSERT_EQ(got.icon, expected.icon);
+        ASSERT_EQ(got.name_pt_br, expected.name_pt_br);
+        ASSERT_EQ(got.name_pt, expected.name_pt);
+        ASSERT_EQ(got.name_en_us, expected.name_en_us);
+        ASSERT_EQ(got.name_en, expected.name_en);
+        ASSERT_EQ(got.plain_name, expected.plain_name);
+        ASSERT_EQ(got.terminal_emulator, expected.terminal_emulator);
+        ASSERT_EQ(got.terminal, expected.terminal);
+        ASSERT_TRUE(got == expected);
+    }
+};
+
+// Keys that are read, and near misses of them that must not be: a letter short or long, another
+// translation, white space (ASCII or not) before the key or between it and "=", and headers.
+const std::vector<std::string>& key_starts() {
+    static const std::vector<std::string> starts = {
+        "Type=",        "Type =",        "Type\t=",        "Type\u00A0=",   "Typ=",
+        "Typed=",       "TryExec=",      "TryExe=",        "Terminal=",     "Termina=",
+        "Exec=",        "Exec\t=",       "\u00A0Exec=",    "Exe=",          "ExecX=",
+        "Name=",        "Nam=",          " Name=",         "\tName=",       "Name\u3000=",
+        "Name[en]=",    "Name[en_GB]=",  "Name[en_US]=",   "Name[en_US",    "Name[pt]=",
+        "Name[pt_BR]=", "Name[pt_PT]=",  "Name[de]=",      "Name[e]=",      "Name[",
+        "MimeType=",    "MimeTyp=",      "Hidden=",        "Hidde=",        "Icon=",
+        "Ico=",         "Categories=",   "Categorie=",     "Categories[x]=", "Comment=",
+        "Comment[ru]=", "Keywords[ja]=", "GenericName=",   "X-Name=",       "#Name=",
+        "=Name",        "\u2028Type=",   "\u0085Exec=",    "\u00E9Type=",   "\rName=",
+        std::string("\0Name=", 6),       "[Desktop Entry]", "[Desktop Action new]",
+        " [Desktop Entry]", "[Desktop Entry", "[desktop entry]", "[",    "T",
+        "Ti",           "Tu",            "",               " ",             "\u00A0"};
+    return starts;
+}
+
+const std::vector<std::string>& key_values() {
+    static const std::vector<std::string> values = {
+        "Application", "Link", "true", " 1 ", "false", "text/plain;", "System;TerminalEmulator;",
+        "firefox %u", "\u0422\u0435\u0440\u043C", "a=b", "", "  x  ", "Application\u00A0"};
+    return values;
+}
+
+TEST_P(DesktopFileParserAtWidth, AgreesWithThePlainReadingOnRandomNearMissFiles) {
+    const auto& starts = key_starts();
+    const auto& values = key_values();
+    const std::vector<std::string> ends = {"\n", "\r\n", "\n\n", " \n", "\u00A0\n", "\r\r\n"};
+    std::mt19937 random(41);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text = random() % 4 == 0 ? "" : "[Desktop Entry]\n";
+        const unsigned lines = random() % 40;
+        for (unsigned k = 0; k < lines; ++k) {
+            // Translations of every length in between, so that the lines that are read start and
+            // end at every offset of the 32- and 64-byte blocks.
+            if (random() % 2 == 0) {
+                text += "Comment[xx]=" + std::string(random() % 90, 'c') + "\n";
+            }
+            text += std::string(random() % 4 == 0 ? random() % 3 : 0, ' ');
+            text += starts[random() % starts.size()];
+            text += values[random() % values.size()];
+            text += ends[random() % ends.size()];
+        }
+        if (random() % 2 == 0 && !text.empty()) text.pop_back();  // no final line feed
+        ASSERT_NO_FATAL_FAILURE(expect_plain_reading(text));
+    }
+}
+
+TEST_P(DesktopFileParserAtWidth, ReadsEveryKeyAtEveryOffsetOfABlock) {
+    // Each line starts, and the one after it ends, at every offset up to past two 64-byte
+    // windows; the file ends with the line, with its line feed, or with more lines.
+    const std::vector<std::string> endings = {"", "\n", "\r\n", "\nType=Application\n"};
+    for (const std::string& start : key_starts()) {
+        for (std::size_t pad = 0; pad < 140; ++pad) {
+            for (const std::string& ending : endings) {
+                const std::string text = "[Desktop Entry]\nType=Application\nX=" +
+                                         std::string(pad, 'p') + "\n" + start + "v" + ending;
+                ASSERT_NO_FATAL_FAILURE(expect_plain_reading(text));
+                // The same with the line first in the file, and alone after a long line.
+                ASSERT_NO_FATAL_FAILURE(expect_plain_reading(std::string(pad % 3, ' ') + start +
+                                                             "\n[Desktop Entry]\n" + start + "v"));
+                ASSERT_NO_FATAL_FAILURE(expect_plain_reading(
+                    "[Desktop Entry]\n" + std::string(pad, 'q') + "\n" + start));
+            }
+        }
+    }
+}
+
+TEST_P(DesktopFileParserAtWidth, ReadsFilesWithNulBytesAndNoLineFeeds) {
+    for (std::size_t size = 0; size < 140; ++size) {
+        std::string text = "[Desktop Entry]\nName=A";
+        text.append(size, '\0');
+        text += "\nType=Application";
+        ASSERT_NO_FATAL_FAILURE(expect_plain_reading(text));
+        // One line, no line feed anywhere.
+        ASSERT_NO_FATAL_FAILURE(expect_plain_reading(std::string(size, 'N')));
+        ASSERT_NO_FATAL_FAILURE(expect_plain_reading(std::string(size, '\n')));
+    }
+    // A NUL byte is a byte of the value like any other.
+    static constexpr char kWithNul[] = "[Desktop Entry]\nName=A\0B\nType=Application";
+    const ParsedDesktopFile parsed =
+        parse_desktop_file(std::string(kWithNul, sizeof kWithNul - 1), GetParam());
+    EXPECT_EQ(parsed.name, std::string("A\0B", 3));
+    EXPECT_TRUE(parsed.is_application);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, DesktopFileParserAtWidth, testing::kEveryWidth,
+                         testing::width_name);
 
 // A temporary tree with a user applications folder and two system ones.
 class DesktopScan : public ::testing::Test {

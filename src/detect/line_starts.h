@@ -1,0 +1,53 @@
+#pragma once
+// The lines of a desktop file that its parser must look at. The line feeds of up to 16 KiB of
+// text are found at once as a bit map, 32 or 16 bytes to a comparison; then each line start is
+// told apart by its first bytes. A line is looked at when it may be a header, a key the parser
+// reads, or begin with white space or a byte outside ASCII (which may begin Unicode white
+// space); every other line, most of them translations, is passed over without its end ever
+// being looked for.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "catalog/vector_width.h"
+
+namespace vorlen {
+
+// Whether a line that starts the text may be read: it begins with "[", a byte up to " " other
+// than "\n", a byte outside ASCII, or may begin one of the keys Type, TryExec, Terminal, Exec,
+// MimeType, Hidden, Icon, Categories by its first two bytes; or it begins "Name" followed by "=",
+// white space, a byte outside ASCII, "[en]", "[en_US]", "[pt]" or "[pt_BR]". It may answer yes
+// for a few other lines ("Tu"); never no for these. Only the bytes up to the first "\n" count.
+[[nodiscard]] bool may_read_line(std::string_view text);
+
+// Walks the text forwards: the starts of the lines that may_read_line lets through, and the
+// ends of lines.
+class LineStarts {
+  public:
+    // Call only with a width the processor has (processor_has).
+    LineStarts(std::string_view text, VectorWidth width) : text_(text), width_(width) {}
+
+    // The first such line start at or after pos, or the size of the text. Calls to both
+    // functions come with growing positions.
+    [[nodiscard]] std::size_t next_start(std::size_t pos);
+
+    // The offset of the first "\n" at or after pos, or the size of the text.
+    [[nodiscard]] std::size_t line_end(std::size_t pos);
+
+    static constexpr std::size_t kChunkWords = 256;
+    static constexpr std::size_t kChunkSize = 64 * kChunkWords;
+
+  private:
+    void load_chunk(std::size_t pos);
+    [[nodiscard]] std::size_t first_bit(const std::uint64_t* words, std::size_t pos);
+
+    std::string_view text_;
+    VectorWidth width_;
+    std::size_t chunk_ = 0;      // where the chunk starts
+    std::size_t chunk_end_ = 0;  // kChunkSize bytes on, or the end of the text
+    std::uint64_t starts_[kChunkWords];    // bit k of word w: a line to read at chunk_ + 64 w + k
+    std::uint64_t newlines_[kChunkWords];  // the same for "\n"
+};
+
+}  // namespace vorlen
