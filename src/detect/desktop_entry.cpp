@@ -352,6 +352,7 @@ class ScopedFd {
 struct ListedFile {
     std::string name;
     bool regular = false;  // the listing says it is a regular file
+    std::size_t hash = 0;  // of the name, found while the listing is at hand
 };
 
 struct ListedFolder {
@@ -372,10 +373,19 @@ class AddedNames {
     AddedNames(const std::vector<DesktopEntry>& entries, std::size_t most)
         : entries_(entries), slots_(std::bit_ceil(2 * most + 1), 0) {}
 
-    // The slot that holds the name, or the free slot where it belongs.
-    [[nodiscard]] std::size_t slot_of(std::string_view name) const {
+    static std::size_t hash_of(std::string_view name) {
+        return std::hash<std::string_view>{}(name);
+    }
+
+    // Asks the processor to fetch the slot where a name of that hash starts its search: reading
+    // a file passes several kilobytes through the caches, which push the table out of them.
+    void prefetch(std::size_t hash) const {
+        __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
+    }
+
+    // The slot that holds the name, or the free slot where it belongs; hash is hash_of(name).
+    [[nodiscard]] std::size_t slot_of(std::string_view name, std::size_t hash) const {
         const std::size_t mask = slots_.size() - 1;
-        const std::size_t hash = std::hash<std::string_view>{}(name);
         std::size_t slot = hash & mask;
         while (slots_[slot] != 0 && name_in(slots_[slot]) != name) slot = (slot + 1) & mask;
         return slot;
@@ -553,7 +563,8 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             if (!file_name.ends_with(".desktop")) continue;
             if (item->d_type == DT_DIR) continue;  // a folder would fail to read
             if (!is_valid_utf8(file_name) || has_control_character(file_name)) continue;
-            files.push_back({std::string(file_name), item->d_type == DT_REG});
+            files.push_back(
+                {std::string(file_name), item->d_type == DT_REG, AddedNames::hash_of(file_name)});
         }
         current.end = files.size();
         listed.push_back(current);
@@ -575,7 +586,8 @@ std::vector<DesktopEntry> scan_desktop_entries() {
         if (folder_fd.get() < 0) continue;
         for (std::size_t k = folder.first; k < folder.end; ++k) {
             ListedFile& file = files[k];
-            const std::size_t slot = added.slot_of(file.name);
+            if (k + 1 < files.size()) added.prefetch(files[k + 1].hash);
+            const std::size_t slot = added.slot_of(file.name, file.hash);
             if (added.holds(slot)) continue;
 
             // A file past the limit is skipped like an unreadable one, without reading it.

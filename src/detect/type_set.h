@@ -1,9 +1,10 @@
 #pragma once
 // A few MIME types looked up among the many an entry declares. A MimeType value lists dozens of
-// types, and the scan of a desktop holds thousands of entries: each value is read once, type by
-// type, and each type is settled by its length before any byte is compared.
+// types, and the scan of a desktop holds thousands of entries: each value is read once, its
+// separators found sixteen bytes at a time, and each type is settled by its length and then by
+// its first and last eight bytes, looked up in a small hash table, before any other byte is
+// compared.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -33,25 +34,61 @@ class TypeSet {
     // Calls on_type(index) for each type of the value that is in the set, in the value's order.
     template <typename OnType>
     void for_each_declared(std::string_view mime_types, OnType&& on_type) const {
-        while (!mime_types.empty()) {
-            const std::size_t semicolon = mime_types.find(';');
-            const std::size_t index = find(mime_types.substr(0, semicolon));
+        if (types_.empty()) return;
+        for_each_type(mime_types, [&](std::string_view type) {
+            const std::size_t index = find(type);
             if (index != npos) on_type(index);
-            if (semicolon == std::string_view::npos) break;
-            mime_types.remove_prefix(semicolon + 1);
-        }
+        });
     }
+
+    // Calls on_type(type) for each type of the value, the pieces between ";" (empty ones too,
+    // and the piece after the last ";"), in order.
+    template <typename OnType>
+    static void for_each_type(std::string_view value, OnType&& on_type);
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   private:
-    static constexpr std::size_t kShort = 64;  // types shorter than this are filed by length
+    // The first and the last eight bytes of a type (for a shorter one, its bytes and zeros).
+    struct Key {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        bool operator==(const Key&) const = default;
+    };
+    static Key key_of(std::string_view type);
+    [[nodiscard]] std::size_t slot_of(const Key& key, std::size_t length) const;
+    void rebuild();
 
     std::vector<std::string_view> types_;  // in the order added
-    // The indexes of the types ordered by length: those of length n < kShort are
-    // by_length_[first_[n], first_[n + 1]), the longer ones from first_[kShort] on.
-    std::vector<std::size_t> by_length_;
-    std::array<std::uint32_t, kShort + 1> first_{};
+    std::vector<Key> keys_;                // by index
+    std::vector<std::uint32_t> slots_;     // index + 1, or 0 for a free slot; a power of two
+    std::uint64_t lengths_ = 0;  // bit n: some type is n bytes long; longer ones always look
 };
+
+// Sixteen bytes at a time where SSE2 is there: the ";" of a block are found as a bit mask.
+std::uint32_t semicolons_in_block(const char* at);
+
+template <typename OnType>
+void TypeSet::for_each_type(std::string_view value, OnType&& on_type) {
+    const char* const data = value.data();
+    const std::size_t size = value.size();
+    std::size_t start = 0;
+    std::size_t block = 0;
+    for (; block + 16 <= size; block += 16) {
+        std::uint32_t mask = semicolons_in_block(data + block);
+        while (mask != 0) {
+            const std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(mask));
+            mask &= mask - 1;
+            on_type(std::string_view(data + start, at - start));
+            start = at + 1;
+        }
+    }
+    for (std::size_t at = block; at < size; ++at) {
+        if (data[at] != ';') continue;
+        on_type(std::string_view(data + start, at - start));
+        start = at + 1;
+    }
+    if (start < size) on_type(std::string_view(data + start, size - start));
+}
 
 }  // namespace vorlen

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +55,56 @@ TEST(TypeSet, CountsWhatDeclaresMimeTypeFindsEachTypeOnce) {
         std::size_t expected = 0;
         for (const std::string_view type : types) expected += declares_mime_type(value, type);
         EXPECT_EQ(set.count_declared(value), expected);
+    }
+}
+
+// Types that share their first and last eight bytes, or differ in one byte anywhere, or hold
+// bytes that are zero, are told apart.
+TEST(TypeSet, TellsApartTypesThatShareTheirEnds) {
+    const std::string middle_a = "application/x-aaaa-middle-one-compressed-tar";
+    const std::string middle_b = "application/x-aaaa-middle-two-compressed-tar";
+    const std::string zero_a("ab\0", 3);
+    const std::string zero_b("ab\0\0", 4);
+    const std::vector<std::string_view> types = {"a", "ab", "text/x-c", "text/x-d", "image/png",
+                                                 "image/pnh", middle_a, zero_a, "x/123456789012345"};
+    const TypeSet set(types);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        SCOPED_TRACE(std::string(types[i]));
+        EXPECT_EQ(set.find(types[i]), i);
+        // Every one-byte change of a kept type is another type.
+        std::string changed(types[i]);
+        for (std::size_t k = 0; k < changed.size(); ++k) {
+            changed[k] ^= 0x20;
+            if (std::find(types.begin(), types.end(), changed) == types.end()) {
+                EXPECT_EQ(set.find(changed), TypeSet::npos) << k;
+            }
+            changed[k] ^= 0x20;
+        }
+    }
+    EXPECT_EQ(set.find(middle_b), TypeSet::npos);
+    EXPECT_EQ(set.find(zero_b), TypeSet::npos);
+    EXPECT_EQ(set.find(std::string_view("a\0", 2)), TypeSet::npos);
+}
+
+// The pieces of a value are those a split at every ";" gives, wherever the ";" fall in the
+// sixteen-byte blocks.
+TEST(TypeSet, SplitsAValueAtEverySemicolon) {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 2000; ++round) {
+        std::string value;
+        const std::size_t length = random() % 80;
+        for (std::size_t i = 0; i < length; ++i) value += "ab;/\xc3"[random() % 5];
+        std::vector<std::string> expected;
+        std::string_view rest = value;
+        while (!rest.empty()) {
+            const std::size_t semicolon = rest.find(';');
+            expected.emplace_back(rest.substr(0, semicolon));
+            if (semicolon == std::string_view::npos) break;
+            rest.remove_prefix(semicolon + 1);
+        }
+        std::vector<std::string> got;
+        TypeSet::for_each_type(value, [&](std::string_view piece) { got.emplace_back(piece); });
+        ASSERT_EQ(got, expected) << value;
     }
 }
 
