@@ -34,7 +34,7 @@ std::uint32_t semicolons_in_block(const char* at) {
 #endif
 }
 
-TypeSet::Key TypeSet::key_of(std::string_view type) {
+inline TypeSet::Key TypeSet::key_of(std::string_view type) {
     Key key;
     if (type.size() >= 8) {
         key.head = load8(type.data());
@@ -45,7 +45,7 @@ TypeSet::Key TypeSet::key_of(std::string_view type) {
     return key;
 }
 
-std::size_t TypeSet::slot_of(const Key& key, std::size_t length) const {
+inline std::size_t TypeSet::slot_of(const Key& key, std::size_t length) const {
     const std::uint64_t mixed =
         (key.head ^ std::rotl(key.tail, 29) ^ length) * 0x9E3779B97F4A7C15ULL;
     return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
@@ -53,6 +53,9 @@ std::size_t TypeSet::slot_of(const Key& key, std::size_t length) const {
 
 TypeSet::TypeSet(std::span<const std::string_view> types) {
     types_.reserve(types.size());
+    keys_.reserve(types.size());
+    // Sized once for all of them.
+    slots_.assign(std::bit_ceil(4 * types.size() + 4), 0);
     for (const std::string_view type : types) add(type);
 }
 
