@@ -9,7 +9,8 @@
 // with the one, two and three before it through three table look-ups, the way the published
 // vectorised validators (Keiser and Lemire, "Validating UTF-8 In Less Than One Instruction Per
 // Byte") do. It runs thirty-two bytes at a time where the processor has AVX2, sixteen where it
-// has SSSE3, and the tail shorter than a block goes through the scalar check.
+// has SSSE3. The sixteen-byte check leaves the tail shorter than a block to the scalar check;
+// the thirty-two-byte one runs its tail through a copy padded with zeros.
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
