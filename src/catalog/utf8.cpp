@@ -9,7 +9,8 @@
 // with the one, two and three before it through three table look-ups, the way the published
 // vectorised validators (Keiser and Lemire, "Validating UTF-8 In Less Than One Instruction Per
 // Byte") do. It runs thirty-two bytes at a time where the processor has AVX2, sixteen where it
-// has SSSE3, and the tail shorter than a block goes through the scalar check.
+// has SSSE3. The sixteen-byte check leaves the tail shorter than a block to the scalar check;
+// the thirty-two-byte one runs its tail through a copy padded with zeros.
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -235,7 +236,18 @@ __attribute__((target("ssse3"))) bool valid_sse(const std::uint8_t* bytes, std::
 // ---- The thirty-two-byte check ------------------------------------------------------------
 
 // The same look-ups on two lanes of sixteen bytes: the byte shuffle works within each lane, so
-// every table is there twice.
+// every table is there twice. The loop works on 64 bytes at a time, keeps the last block in a
+// register to find the bytes before the next one, and gathers errors in one register that is
+// tested once at the end.
+
+struct Avx2Tables {
+    __m256i byte_1_high;
+    __m256i byte_1_low;
+    __m256i byte_2_high;
+    // The largest value each byte may hold at the end of a text: a lead byte in the last three
+    // places still waits for its continuations.
+    __m256i last_max;
+};
 
 __attribute__((target("avx2"))) inline __m256i table_256(const std::uint8_t (&table)[16]) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(table)));
@@ -245,20 +257,27 @@ __attribute__((target("avx2"))) inline __m256i high_nibbles_256(__m256i bytes) {
     return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
 }
 
-// The errors of a block, given the same block shifted by one, two and three bytes towards its
-// end (the bytes one, two and three places before each byte).
-__attribute__((target("avx2"))) inline __m256i block_errors_256(__m256i block, __m256i prev1,
-                                                                __m256i prev2, __m256i prev3) {
-    const __m256i byte_1_high =
-        _mm256_shuffle_epi8(table_256(kByte1High), high_nibbles_256(prev1));
+// The block shifted by n bytes towards its end, with the last n bytes of the block before
+// filling the start: the byte n places before each byte. The permute puts the upper lane of the
+// block before beside the lower lane of this one, which is what each lane's byte shift needs.
+template <int N>
+__attribute__((target("avx2"))) inline __m256i before_256(__m256i block, __m256i previous) {
+    return _mm256_alignr_epi8(block, _mm256_permute2x128_si256(previous, block, 0x21), 16 - N);
+}
+
+__attribute__((target("avx2"))) inline __m256i block_errors_256(const Avx2Tables& tables,
+                                                                __m256i block, __m256i previous) {
+    const __m256i prev1 = before_256<1>(block, previous);
+    const __m256i byte_1_high = _mm256_shuffle_epi8(tables.byte_1_high, high_nibbles_256(prev1));
     const __m256i byte_1_low = _mm256_shuffle_epi8(
-        table_256(kByte1Low), _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
-    const __m256i byte_2_high =
-        _mm256_shuffle_epi8(table_256(kByte2High), high_nibbles_256(block));
+        tables.byte_1_low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
+    const __m256i byte_2_high = _mm256_shuffle_epi8(tables.byte_2_high, high_nibbles_256(block));
     const __m256i special =
         _mm256_and_si256(_mm256_and_si256(byte_1_high, byte_1_low), byte_2_high);
-    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(0xE0 - 0x80));
-    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(0xF0 - 0x80));
+    const __m256i third =
+        _mm256_subs_epu8(before_256<2>(block, previous), _mm256_set1_epi8(0xE0 - 0x80));
+    const __m256i fourth =
+        _mm256_subs_epu8(before_256<3>(block, previous), _mm256_set1_epi8(0xF0 - 0x80));
     const __m256i expected = _mm256_and_si256(_mm256_or_si256(third, fourth),
                                               _mm256_set1_epi8(static_cast<char>(0x80)));
     return _mm256_xor_si256(expected, special);
@@ -268,39 +287,49 @@ __attribute__((target("avx2"))) inline __m256i load_256(const std::uint8_t* at) 
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
+// The running state of the check between 64-byte steps.
+struct Avx2State {
+    __m256i previous;    // the last block that was not skipped as ASCII
+    __m256i incomplete;  // not zero when that block ends inside a sequence
+    __m256i errors;
+};
+
+// One step of 64 bytes. A step all in ASCII is right exactly when the block before it does not
+// wait for continuations; it leaves the state's last block as it was, which is harmless: that
+// block either ended complete, and then sets no expectation for the next one, or is an error
+// already.
+__attribute__((target("avx2"))) inline void step_avx2(const Avx2Tables& tables, Avx2State& state,
+                                                      __m256i a, __m256i b) {
+    if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0) {
+        state.errors = _mm256_or_si256(state.errors, state.incomplete);
+        return;
+    }
+    state.errors = _mm256_or_si256(state.errors, block_errors_256(tables, a, state.previous));
+    state.errors = _mm256_or_si256(state.errors, block_errors_256(tables, b, a));
+    state.incomplete = _mm256_subs_epu8(b, tables.last_max);
+    state.previous = b;
+}
+
 __attribute__((target("avx2"))) bool valid_avx2(const std::uint8_t* bytes, std::size_t size) {
-    // The bytes before a block are read with loads one, two and three bytes earlier, which keep
-    // the shuffle unit free for the look-ups; the first block, which has no bytes before it,
-    // takes them from a copy that starts with zeros.
-    alignas(32) std::uint8_t first[35] = {};
-    std::memcpy(first + 3, bytes, 32);
-    __m256i errors = block_errors_256(load_256(first + 3), load_256(first + 2),
-                                      load_256(first + 1), load_256(first));
-    // Whether the last two blocks were ASCII, so that no sequence waits for its continuations.
-    bool previous_ascii = _mm256_movemask_epi8(load_256(bytes)) == 0;
-    std::size_t i = 32;
-    // Two blocks at a time share one test for ASCII, which a run of plain text skips on.
+    const Avx2Tables tables{
+        table_256(kByte1High), table_256(kByte1Low), table_256(kByte2High),
+        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+                         static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1))};
+    Avx2State state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
-        const __m256i a = load_256(bytes + i);
-        const __m256i b = load_256(bytes + i + 32);
-        const bool ascii = _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
-        if (!ascii || !previous_ascii) {
-            errors = _mm256_or_si256(
-                errors, block_errors_256(a, load_256(bytes + i - 1), load_256(bytes + i - 2),
-                                         load_256(bytes + i - 3)));
-            errors = _mm256_or_si256(
-                errors, block_errors_256(b, load_256(bytes + i + 31), load_256(bytes + i + 30),
-                                         load_256(bytes + i + 29)));
-        }
-        previous_ascii = ascii;
+        step_avx2(tables, state, load_256(bytes + i), load_256(bytes + i + 32));
     }
-    for (; i + 32 <= size; i += 32) {
-        errors = _mm256_or_si256(
-            errors, block_errors_256(load_256(bytes + i), load_256(bytes + i - 1),
-                                     load_256(bytes + i - 2), load_256(bytes + i - 3)));
+    // The tail goes through the same step from a copy padded with zeros: a sequence cut by the
+    // end of the text meets an ASCII byte where its continuation was due.
+    if (i < size) {
+        alignas(32) std::uint8_t tail[64] = {};
+        std::memcpy(tail, bytes + i, size - i);
+        step_avx2(tables, state, load_256(tail), load_256(tail + 32));
     }
-    if (!_mm256_testz_si256(errors, errors)) return false;
-    return valid_after_blocks(bytes, i, size);
+    state.errors = _mm256_or_si256(state.errors, state.incomplete);
+    return _mm256_testz_si256(state.errors, state.errors);
 }
 
 #endif

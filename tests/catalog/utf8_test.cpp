@@ -388,6 +388,91 @@ TEST_P(Utf8AtWidth, RandomBytesAgreeWithIcu) {
     }
 }
 
+TEST_P(Utf8AtWidth, ASequenceCutByTheEndIsCaughtAtEveryLength) {
+    // Valid multi-byte text of every length up to past three 64-byte rounds, then the first one,
+    // two or three bytes of a longer character: the text ends inside it, in a whole round or in
+    // the rest shorter than one.
+    const std::vector<std::string> characters = {"\xC3\xA9", "\xE6\xB5\x8F",
+                                                 "\xF0\x9F\x98\x80"};
+    for (std::size_t length = 0; length < 200; ++length) {
+        std::string body;
+        while (body.size() < length) body += "\xD0\x96";
+        body.resize(length, 'a');
+        if (!icu_valid(body)) body.back() = 'a';
+        ASSERT_TRUE(valid(body)) << hex(body);
+        for (const std::string& character : characters) {
+            for (std::size_t cut = 1; cut < character.size(); ++cut) {
+                const std::string text = body + character.substr(0, cut);
+                SCOPED_TRACE(hex(text));
+                ASSERT_FALSE(valid(text));
+                ASSERT_TRUE(valid(body + character));
+            }
+        }
+    }
+}
+
+TEST_P(Utf8AtWidth, RoundsOfAsciiBetweenMultiByteTextKeepTheAnswer) {
+    // Multi-byte text that ends at every offset, complete or inside a character, then one to
+    // three rounds of plain ASCII, which the wide checks pass over, then a fragment: a character
+    // cut before the ASCII must be caught, and a stray continuation after it too, while what
+    // comes before the ASCII must not spoil what follows.
+    const std::vector<std::string> cuts = {"", "\xC3", "\xE6", "\xE6\xB5", "\xF0", "\xF0\x9F",
+                                           "\xF0\x9F\x98"};
+    for (std::size_t head = 0; head < 140; ++head) {
+        for (const std::string& cut : cuts) {
+            if (cut.size() > head) continue;
+            std::string start;
+            while (start.size() + cut.size() < head) start += "\xE6\xB5\x8F";
+            start.resize(head - cut.size(), 'a');
+            if (!icu_valid(start)) start.back() = 'a';
+            start += cut;
+            for (std::size_t ascii : {0u, 1u, 63u, 64u, 65u, 128u, 150u, 192u}) {
+                for (const std::string& fragment : fragments()) {
+                    const std::string text = start + std::string(ascii, 'k') + fragment + "xyz";
+                    SCOPED_TRACE(hex(text));
+                    ASSERT_EQ(valid(text), icu_valid(text));
+                }
+            }
+        }
+    }
+}
+
+TEST_P(Utf8AtWidth, LongTextsAgreeWithIcu) {
+    // Texts of a few kilobytes shaped like desktop files: lines of ASCII keys and translated
+    // values in many scripts, sometimes with one byte changed or one character cut.
+    const std::vector<std::string> values = {
+        "Navegador da web",
+        "\xD0\x92\xD0\xB5\xD0\xB1-\xD0\xB1\xD1\x80\xD0\xB0\xD1\x83\xD0\xB7\xD0\xB5\xD1\x80",
+        "\xE7\xBD\x91\xE9\xA1\xB5\xE6\xB5\x8F\xE8\xA7\x88\xE5\x99\xA8",
+        "Navigateur \xC3\xA9l\xC3\xA9gant",
+        "\xF0\x9F\x98\x80 \xF0\x9F\x8C\x90"};
+    std::mt19937 random(31);
+    std::size_t invalid = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string text = "[Desktop Entry]\n";
+        const unsigned lines = 20 + random() % 120;
+        for (unsigned k = 0; k < lines; ++k) {
+            text += "Name[xx]=";
+            text += values[random() % values.size()];
+            text += '\n';
+        }
+        const unsigned change = random() % 3;
+        if (change == 1) {
+            text[random() % text.size()] = static_cast<char>(0x80 + random() % 0x80);
+        } else if (change == 2) {
+            const std::size_t at = random() % text.size();
+            text.erase(at, 1);
+        }
+        const bool expected = icu_valid(text);
+        invalid += expected ? 0 : 1;
+        SCOPED_TRACE(hex(text));
+        ASSERT_EQ(valid(text), expected);
+    }
+    // Both answers must have been tried often.
+    EXPECT_GT(invalid, 50u);
+    EXPECT_LT(invalid, 350u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, Utf8AtWidth, testing::kEveryWidth, testing::width_name);
 
 // ---- Decoding -------------------------------------------------------------------------------
