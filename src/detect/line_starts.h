@@ -1,10 +1,10 @@
 #pragma once
 // The lines of a desktop file that its parser must look at. The line feeds of up to 16 KiB of
 // text are found at once as a bit map, 32 or 16 bytes to a comparison; then each line start is
-// told apart by its first bytes, and the starts of the lines to read are listed. A line is looked at when it may be a header, a key the parser
-// reads, or begin with white space or a byte outside ASCII (which may begin Unicode white
-// space); every other line, most of them translations, is passed over without its end ever
-// being looked for.
+// told apart by its first bytes, and the starts of the lines to read are listed. A line is
+// looked at when it may be a header, a key the parser reads, or begin with white space or a byte
+// outside ASCII (which may begin Unicode white space); every other line, most of them
+// translations, is passed over without its end ever being looked for.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,8 +48,8 @@ class LineStarts {
     std::size_t read_count_ = 0;  // the line starts to read, in offsets_
     std::size_t next_read_ = 0;   // the first of them not yet passed
     std::uint64_t newlines_[kChunkWords];  // bit k of word w: a "\n" at chunk_ + 64 w + k
-    // The offsets from chunk_ of the chunk's line starts, and then of those to read; four more
-    // than there can be, since offsets are written four to a word before they are counted.
+    // The offsets from chunk_ of the chunk's line starts, and then of those to read; a few more
+    // than there can be, since two offsets are written for every word before they are counted.
     std::uint16_t offsets_[kChunkSize + 4];
 };
 
