@@ -5,13 +5,13 @@
 // A desktop file is mostly translations, one to a line (Name[de]=, Comment[ru]=, Keywords[ja]=),
 // and its lines are about fifty bytes long. Finding the line feeds costs a comparison and a mask
 // for each block of 32 bytes (AVX2), 16 (SSE2) or 8 (in a machine word). The line starts of a
-// chunk are then listed, two written for every 64 bytes whatever they hold, and each is told
-// apart by its first twelve bytes without a branch: two table look-ups for the first two bytes,
-// and word comparisons for Name and the translations of it that are read. The kinds of line
-// follow no pattern a branch predictor could learn, and a missed branch costs more than these
-// few instructions. Telling the translations apart in the vector registers instead (comparing
-// every byte with the first bytes of Comment, GenericName, Keywords and Name[xx]) costs about as
-// much again as it saves, since a line start comes only once in fifty bytes.
+// chunk are then listed, two written for every 64 bytes whatever they hold, since how many lines
+// end in 64 bytes follows no pattern a branch predictor could learn. Each listed start costs two
+// table look-ups, and only a line that begins "Name" is looked at further, since Name has a
+// translation for every language and few of them are read. Telling the translations apart in
+// the vector registers instead (comparing every byte with the first bytes of Comment,
+// GenericName, Keywords and Name[xx]) costs about as much again as it saves, since a line
+// start comes only once in fifty bytes.
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -92,7 +92,6 @@ constexpr std::uint64_t first_bytes(std::size_t n) {
     return word_of(std::string_view("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", n));
 }
 
-constexpr std::uint64_t kName = word_of("Name");
 constexpr std::uint64_t kEn = word_of("[en]");
 constexpr std::uint64_t kPt = word_of("[pt]");
 constexpr std::uint64_t kEnUs = word_of("[en_US]");
@@ -114,20 +113,19 @@ constexpr NameEnds make_name_ends() {
 
 constexpr NameEnds kNameEnds = make_name_ends();
 
-// Decided without a branch: the line starts come in no order a predictor could learn, and a
-// quarter of them are names, most of them translations that are not read.
+// Most lines are passed over by the first two bytes. The kinds of line come in runs (every
+// translation of Name, then of Comment...), so the branches are well predicted.
 [[gnu::always_inline]] inline bool may_read_at(const unsigned char* p) {
-    std::uint64_t head;
+    const unsigned char first = p[0];
+    if ((kPairs.first[first] & kPairs.second[p[1]]) != 0) return true;
+    if (first != 'N' || p[1] != 'a' || p[2] != 'm' || p[3] != 'e') return false;
+    if (kNameEnds.ends[p[4]]) return true;
+    if (p[4] != '[') return false;
     std::uint64_t after_name;
-    std::memcpy(&head, p, sizeof head);
     std::memcpy(&after_name, p + 4, sizeof after_name);
-    const bool key = (kPairs.first[p[0]] & kPairs.second[p[1]]) != 0;
     const std::uint64_t four = after_name & first_bytes(4);
     const std::uint64_t seven = after_name & first_bytes(7);
-    const bool read_name = kNameEnds.ends[p[4]] | (four == kEn) | (four == kPt) |
-                           (seven == kEnUs) | (seven == kPtBr);
-    const bool name = (head & first_bytes(4)) == kName;
-    return key | (name & read_name);
+    return (four == kEn) | (four == kPt) | (seven == kEnUs) | (seven == kPtBr);
 }
 
 // ---- The line feeds of a chunk ---------------------------------------------------------------
@@ -240,7 +238,7 @@ void newline_words(const unsigned char* at, std::size_t count, std::uint64_t* wo
         count += found;
     }
 
-    // Then each is tested, without a branch, and the ones to read are kept in place. The test
+    // Then each is tested, and the ones to read are kept in place. The test
     // reads kLookAhead bytes: it runs in the text while the text holds them, and on a copy of
     // the text's last bytes padded with zeros after that.
     const std::size_t in_place = size >= kLookAhead ? size - kLookAhead + 1 : 0;
