@@ -4,11 +4,14 @@
 //
 // A desktop file is mostly translations, one to a line (Name[de]=, Comment[ru]=, Keywords[ja]=),
 // and its lines are about fifty bytes long. Finding the line feeds costs a comparison and a mask
-// for each block of 32 bytes (AVX2), 16 (SSE2) or 8 (in a machine word); each line start then
-// costs two table look-ups, and only a line that begins "Na" is looked at further, since Name
-// has a translation for every language and few of them are read. Classifying every byte
-// together with the next one in the vector registers instead (four byte shuffles, as the UTF-8
-// check does) costs more than these look-ups at one line in fifty bytes.
+// for each block of 32 bytes (AVX2), 16 (SSE2) or 8 (in a machine word). The line starts of a
+// chunk are then listed, two written for every 64 bytes whatever they hold, since how many lines
+// end in 64 bytes follows no pattern a branch predictor could learn. Each listed start costs two
+// table look-ups, and only a line that begins "Name" is looked at further, since Name has a
+// translation for every language and few of them are read. Telling the translations apart in
+// the vector registers instead (comparing every byte with the first bytes of Comment,
+// GenericName, Keywords and Name[xx]) costs about as much again as it saves, since a line
+// start comes only once in fifty bytes.
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -16,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -24,11 +28,12 @@ namespace {
 
 // ---- The test of a line start ---------------------------------------------------------------
 
-// One bit for each first byte of a header or a key that is read.
+// One bit for each first byte of a header or a key that is read, and one for a first byte that
+// may begin white space: white space, control bytes and bytes outside ASCII.
 constexpr std::uint8_t kBracket = 1 << 0;  // [
 constexpr std::uint8_t kT = 1 << 1;        // Type, TryExec, Terminal
 constexpr std::uint8_t kE = 1 << 2;        // Exec
-constexpr std::uint8_t kN = 1 << 3;        // Name and its translations
+constexpr std::uint8_t kBlank = 1 << 3;    // any second byte
 constexpr std::uint8_t kM = 1 << 4;        // MimeType
 constexpr std::uint8_t kH = 1 << 5;        // Hidden
 constexpr std::uint8_t kI = 1 << 6;        // Icon
@@ -44,18 +49,21 @@ constexpr PairTables make_pair_tables() {
     t.first[static_cast<unsigned char>('[')] = kBracket;
     t.first[static_cast<unsigned char>('T')] = kT;
     t.first[static_cast<unsigned char>('E')] = kE;
-    t.first[static_cast<unsigned char>('N')] = kN;
     t.first[static_cast<unsigned char>('M')] = kM;
     t.first[static_cast<unsigned char>('H')] = kH;
     t.first[static_cast<unsigned char>('I')] = kI;
     t.first[static_cast<unsigned char>('C')] = kC;
-    // A header takes any second byte.
-    for (auto& letters : t.second) letters = kBracket;
+    // Below "!" as signed bytes, but for the line feed that ends an empty line.
+    for (unsigned c = 0; c < 256; ++c) {
+        if ((c <= ' ' && c != '\n') || c >= 0x80) t.first[c] = kBlank;
+    }
+    // A header, and a line that begins with white space, take any second byte.
+    for (auto& letters : t.second) letters = kBracket | kBlank;
     t.second[static_cast<unsigned char>('y')] |= kT;  // Type
     t.second[static_cast<unsigned char>('r')] |= kT;  // TryExec
     t.second[static_cast<unsigned char>('e')] |= kT;  // Terminal
     t.second[static_cast<unsigned char>('x')] |= kE;  // Exec
-    t.second[static_cast<unsigned char>('a')] |= kN | kC;  // Name, Categories
+    t.second[static_cast<unsigned char>('a')] |= kC;  // Categories
     t.second[static_cast<unsigned char>('i')] |= kM | kH;  // MimeType, Hidden
     t.second[static_cast<unsigned char>('c')] |= kI;  // Icon
     return t;
@@ -63,35 +71,61 @@ constexpr PairTables make_pair_tables() {
 
 constexpr PairTables kPairs = make_pair_tables();
 
-
 constexpr bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The bytes after "Name[" of the translations that are read, with the "]".
-constexpr bool is_read_translation(const unsigned char* p) {
-    if (p[0] == 'e' && p[1] == 'n') {
-        return p[2] == ']' || (p[2] == '_' && p[3] == 'U' && p[4] == 'S' && p[5] == ']');
-    }
-    if (p[0] == 'p' && p[1] == 't') {
-        return p[2] == ']' || (p[2] == '_' && p[3] == 'B' && p[4] == 'R' && p[5] == ']');
-    }
-    return false;
-}
 
 // `p` is a line start with at least kLookAhead bytes after it; bytes past the end of the text
 // are zero. Bytes past the line's end cannot make a key that is read match, since none of the
 // bytes compared with is a "\n".
 constexpr std::size_t kLookAhead = 12;
 
-bool may_read_at(const unsigned char* p) {
+// Up to eight bytes as a machine word loaded from memory holding them, whatever the byte order.
+constexpr std::uint64_t word_of(std::string_view bytes) {
+    std::array<unsigned char, 8> in_memory{};
+    for (std::size_t i = 0; i < bytes.size() && i < in_memory.size(); ++i) {
+        in_memory[i] = static_cast<unsigned char>(bytes[i]);
+    }
+    return std::bit_cast<std::uint64_t>(in_memory);
+}
+
+// The first n bytes of a loaded word.
+constexpr std::uint64_t first_bytes(std::size_t n) {
+    return word_of(std::string_view("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", n));
+}
+
+constexpr std::uint64_t kEn = word_of("[en]");
+constexpr std::uint64_t kPt = word_of("[pt]");
+constexpr std::uint64_t kEnUs = word_of("[en_US]");
+constexpr std::uint64_t kPtBr = word_of("[pt_BR]");
+
+// The bytes after "Name" that end the key: "=", white space, a byte outside ASCII.
+struct NameEnds {
+    bool ends[256];
+};
+
+constexpr NameEnds make_name_ends() {
+    NameEnds t{};
+    t.ends[static_cast<unsigned char>('=')] = true;
+    for (unsigned c = 0; c < 256; ++c) {
+        if (c >= 0x80 || is_ascii_space(static_cast<unsigned char>(c))) t.ends[c] = true;
+    }
+    return t;
+}
+
+constexpr NameEnds kNameEnds = make_name_ends();
+
+// Most lines are passed over by the first two bytes. The kinds of line come in runs (every
+// translation of Name, then of Comment...), so the branches are well predicted.
+[[gnu::always_inline]] inline bool may_read_at(const unsigned char* p) {
     const unsigned char first = p[0];
-    // White space, control bytes and bytes outside ASCII: below "!" as signed bytes.
-    if (static_cast<signed char>(first) < '!') return first != '\n';
-    if ((kPairs.first[first] & kPairs.second[p[1]]) == 0) return false;
-    if (first != 'N') return true;
-    if (p[2] != 'm' || p[3] != 'e') return false;
-    const unsigned char after = p[4];
-    if (after == '=' || is_ascii_space(after) || after >= 0x80) return true;
-    return after == '[' && is_read_translation(p + 5);
+    if ((kPairs.first[first] & kPairs.second[p[1]]) != 0) return true;
+    if (first != 'N' || p[1] != 'a' || p[2] != 'm' || p[3] != 'e') return false;
+    if (kNameEnds.ends[p[4]]) return true;
+    if (p[4] != '[') return false;
+    std::uint64_t after_name;
+    std::memcpy(&after_name, p + 4, sizeof after_name);
+    const std::uint64_t four = after_name & first_bytes(4);
+    const std::uint64_t seven = after_name & first_bytes(7);
+    return (four == kEn) | (four == kPt) | (seven == kEnUs) | (seven == kPtBr);
 }
 
 // ---- The line feeds of a chunk ---------------------------------------------------------------
@@ -169,6 +203,92 @@ void newline_words(const unsigned char* at, std::size_t count, std::uint64_t* wo
     newline_words_scalar(at, count, words);
 }
 
+// Lists in `offsets` the offsets from pos of the line starts of the chunk at pos (kChunkSize
+// bytes, or up to the end of the text) that may be read, in order; `newlines` holds its line
+// feeds. Returns how many.
+[[gnu::always_inline]] inline std::size_t read_starts(const unsigned char* bytes, std::size_t pos,
+                                                      std::size_t size,
+                                                      const std::uint64_t* newlines,
+                                                      std::uint16_t* offsets) {
+    const std::size_t length = std::min(size - pos, LineStarts::kChunkSize);
+    const std::size_t words = (length + 63) / 64;
+    // Every line start of the chunk, in order: after each "\n", and at the chunk's start when
+    // the byte before it is one. Two offsets are written for each word whatever it holds, so
+    // that only a word with more than two lines takes a branch of its own; how many lines a word
+    // holds follows no pattern a predictor could learn.
+    std::uint64_t carry = pos == 0 || bytes[pos - 1] == '\n' ? 1 : 0;
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t starts = (newlines[w] << 1) | carry;
+        carry = newlines[w] >> 63;
+        if (64 * w + 64 > length) starts &= ~(~std::uint64_t{0} << (length - 64 * w));
+        const auto base = static_cast<std::uint16_t>(64 * w);
+        const auto found = static_cast<std::size_t>(std::popcount(starts));
+        // The top bit keeps the count of zeros defined without a test; an offset written for a
+        // line the word does not have is overwritten or never read.
+        constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+        offsets[count] = static_cast<std::uint16_t>(base + std::countr_zero(starts | kTop));
+        starts &= starts - 1;
+        offsets[count + 1] = static_cast<std::uint16_t>(base + std::countr_zero(starts | kTop));
+        starts &= starts - 1;
+        for (std::size_t k = 2; k < found; ++k) {
+            offsets[count + k] = static_cast<std::uint16_t>(base + std::countr_zero(starts));
+            starts &= starts - 1;
+        }
+        count += found;
+    }
+
+    // Then each is tested, and the ones to read are kept in place. The test
+    // reads kLookAhead bytes: it runs in the text while the text holds them, and on a copy of
+    // the text's last bytes padded with zeros after that.
+    const std::size_t in_place = size >= kLookAhead ? size - kLookAhead + 1 : 0;
+    unsigned char tail[2 * kLookAhead] = {};
+    std::memcpy(tail, bytes + in_place, size - in_place);
+    std::size_t kept = 0;
+    std::size_t k = 0;
+    const std::size_t in_place_end = in_place > pos ? in_place - pos : 0;
+    for (; k < count && offsets[k] < in_place_end; ++k) {
+        const std::uint16_t offset = offsets[k];
+        offsets[kept] = offset;
+        kept += may_read_at(bytes + pos + offset);
+    }
+    for (; k < count; ++k) {
+        const std::uint16_t offset = offsets[k];
+        offsets[kept] = offset;
+        kept += may_read_at(tail + (pos + offset - in_place));
+    }
+    return kept;
+}
+
+std::size_t read_starts_plain(const unsigned char* bytes, std::size_t pos, std::size_t size,
+                              const std::uint64_t* newlines, std::uint16_t* offsets) {
+    return read_starts(bytes, pos, size, newlines, offsets);
+}
+
+#if defined(VORLEN_LINE_STARTS_VECTOR)
+// With the bit instructions that AVX2 processors have besides (tzcnt, blsr, popcnt), a count of
+// lines is one instruction rather than a call to a helper.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_starts_bmi(
+    const unsigned char* bytes, std::size_t pos, std::size_t size, const std::uint64_t* newlines,
+    std::uint16_t* offsets) {
+    return read_starts(bytes, pos, size, newlines, offsets);
+}
+#endif
+
+std::size_t read_starts_of(const unsigned char* bytes, std::size_t pos, std::size_t size,
+                           const std::uint64_t* newlines, std::uint16_t* offsets,
+                           VectorWidth width) {
+#if defined(VORLEN_LINE_STARTS_VECTOR)
+    if (width == VectorWidth::avx2 && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")) {
+        return read_starts_bmi(bytes, pos, size, newlines, offsets);
+    }
+#else
+    (void)width;
+#endif
+    return read_starts_plain(bytes, pos, size, newlines, offsets);
+}
+
 }  // namespace
 
 bool may_read_line(std::string_view text) {
@@ -196,47 +316,31 @@ void LineStarts::load_chunk(std::size_t pos) {
         newline_words(last, 1, newlines_ + full, width_);
     }
 
-    // The line starts: after each "\n", and at the chunk's start when the byte before it is one.
-    // Each is tested in place while the text holds the bytes the test looks at; the last few of
-    // the text are tested in a copy padded with zeros.
-    std::uint64_t carry = pos == 0 || bytes[pos - 1] == '\n' ? 1 : 0;
-    const std::size_t tested_in_place = size >= kLookAhead ? size - kLookAhead + 1 : 0;
-    for (std::size_t w = 0; w < words; ++w) {
-        const std::size_t base = pos + 64 * w;
-        std::uint64_t candidates = (newlines_[w] << 1) | carry;
-        carry = newlines_[w] >> 63;
-        std::uint64_t read = 0;
-        if (base + 64 <= tested_in_place) {
-            while (candidates != 0) {
-                const int k = std::countr_zero(candidates);
-                candidates &= candidates - 1;
-                read |= static_cast<std::uint64_t>(may_read_at(bytes + base + k)) << k;
-            }
-        } else {
-            while (candidates != 0) {
-                const int k = std::countr_zero(candidates);
-                candidates &= candidates - 1;
-                const std::size_t at = base + static_cast<std::size_t>(k);
-                if (at >= chunk_end_) break;
-                const bool may = at < tested_in_place ? may_read_at(bytes + at)
-                                                      : may_read_line(text_.substr(at));
-                read |= static_cast<std::uint64_t>(may) << k;
-            }
-        }
-        starts_[w] = read;
-    }
+    read_count_ = read_starts_of(bytes, pos, size, newlines_, offsets_, width_);
+    next_read_ = 0;
 }
 
-// The offset of the first bit at or after pos in the chunk's words, going on into the next
-// chunks; or the size of the text.
-std::size_t LineStarts::first_bit(const std::uint64_t* words, std::size_t pos) {
+std::size_t LineStarts::next_start(std::size_t pos) {
+    while (pos < text_.size()) {
+        if (pos >= chunk_end_ || pos < chunk_) load_chunk(pos);
+        while (next_read_ < read_count_) {
+            const std::size_t start = chunk_ + offsets_[next_read_];
+            if (start >= pos) return start;
+            ++next_read_;
+        }
+        pos = chunk_end_;
+    }
+    return text_.size();
+}
+
+std::size_t LineStarts::line_end(std::size_t pos) {
     while (pos < text_.size()) {
         if (pos >= chunk_end_ || pos < chunk_) load_chunk(pos);
         const std::size_t offset = pos - chunk_;
         std::size_t w = offset / 64;
-        std::uint64_t bits = words[w] & (~std::uint64_t{0} << (offset % 64));
+        std::uint64_t bits = newlines_[w] & (~std::uint64_t{0} << (offset % 64));
         const std::size_t words_in_chunk = (chunk_end_ - chunk_ + 63) / 64;
-        while (bits == 0 && ++w < words_in_chunk) bits = words[w];
+        while (bits == 0 && ++w < words_in_chunk) bits = newlines_[w];
         if (bits != 0) {
             return chunk_ + 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
         }
@@ -244,9 +348,5 @@ std::size_t LineStarts::first_bit(const std::uint64_t* words, std::size_t pos) {
     }
     return text_.size();
 }
-
-std::size_t LineStarts::next_start(std::size_t pos) { return first_bit(starts_, pos); }
-
-std::size_t LineStarts::line_end(std::size_t pos) { return first_bit(newlines_, pos); }
 
 }  // namespace vorlen

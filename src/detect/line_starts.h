@@ -1,10 +1,10 @@
 #pragma once
 // The lines of a desktop file that its parser must look at. The line feeds of up to 16 KiB of
 // text are found at once as a bit map, 32 or 16 bytes to a comparison; then each line start is
-// told apart by its first bytes. A line is looked at when it may be a header, a key the parser
-// reads, or begin with white space or a byte outside ASCII (which may begin Unicode white
-// space); every other line, most of them translations, is passed over without its end ever
-// being looked for.
+// told apart by its first bytes, and the starts of the lines to read are listed. A line is
+// looked at when it may be a header, a key the parser reads, or begin with white space or a byte
+// outside ASCII (which may begin Unicode white space); every other line, most of them
+// translations, is passed over without its end ever being looked for.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,14 +40,17 @@ class LineStarts {
 
   private:
     void load_chunk(std::size_t pos);
-    [[nodiscard]] std::size_t first_bit(const std::uint64_t* words, std::size_t pos);
 
     std::string_view text_;
     VectorWidth width_;
     std::size_t chunk_ = 0;      // where the chunk starts
     std::size_t chunk_end_ = 0;  // kChunkSize bytes on, or the end of the text
-    std::uint64_t starts_[kChunkWords];    // bit k of word w: a line to read at chunk_ + 64 w + k
-    std::uint64_t newlines_[kChunkWords];  // the same for "\n"
+    std::size_t read_count_ = 0;  // the line starts to read, in offsets_
+    std::size_t next_read_ = 0;   // the first of them not yet passed
+    std::uint64_t newlines_[kChunkWords];  // bit k of word w: a "\n" at chunk_ + 64 w + k
+    // The offsets from chunk_ of the chunk's line starts, and then of those to read; a few more
+    // than there can be, since two offsets are written for every word before they are counted.
+    std::uint16_t offsets_[kChunkSize + 4];
 };
 
 }  // namespace vorlen

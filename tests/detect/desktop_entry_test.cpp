@@ -559,6 +559,29 @@ TEST_P(DesktopFileParserAtWidth, AgreesWithThePlainReadingOnRandomNearMissFiles)
     }
 }
 
+TEST_P(DesktopFileParserAtWidth, AgreesWithThePlainReadingOnFilesOfSeveralChunks) {
+    // The lines are found a chunk of text at a time: files of up to four chunks, the keys and
+    // near misses among runs of translations, so that they fall on every side of a chunk's end.
+    const auto& starts = key_starts();
+    const auto& values = key_values();
+    std::mt19937 random(43);
+    for (int round = 0; round < 40; ++round) {
+        std::string text = "[Desktop Entry]\n";
+        const std::size_t size = 16 * 1024 * (1 + random() % 3) + random() % 4000;
+        while (text.size() < size) {
+            const unsigned run = random() % 30;
+            for (unsigned k = 0; k < run; ++k) {
+                text += "Name[x" + std::to_string(k) + "]=" + std::string(random() % 60, 'n') + "\n";
+            }
+            text += starts[random() % starts.size()];
+            text += values[random() % values.size()];
+            text += random() % 8 == 0 ? "\r\n" : "\n";
+        }
+        if (random() % 2 == 0) text.pop_back();
+        ASSERT_NO_FATAL_FAILURE(expect_plain_reading(text));
+    }
+}
+
 TEST_P(DesktopFileParserAtWidth, ReadsEveryKeyAtEveryOffsetOfABlock) {
     // Each line starts, and the one after it ends, at every offset up to past two 64-byte
     // windows; the file ends with the line, with its line feed, or with more lines.

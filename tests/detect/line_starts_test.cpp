@@ -188,6 +188,44 @@ TEST_P(LineStartsAtWidth, PassesOverTheTranslationsOfADesktopFile) {
     EXPECT_EQ(got, expected);
 }
 
+TEST_P(LineStartsAtWidth, FindsLinesAcrossChunks) {
+    // Texts of several chunks: lines to read and translations of every length, runs of very
+    // short lines (more line starts to a 64-byte word than the walk writes out unasked), lines
+    // that start or end at each byte around a chunk's end, and a line longer than a chunk.
+    const std::vector<std::string> starts = {"Name=", "Name[de]=", "Name[pt_BR]=", "Comment[ru]=",
+                                             "Type=", "Exec=",     "[Desktop Entry]", "X-A=",
+                                             " ",     "N",         "Na",          ""};
+    std::mt19937 random(29);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        const std::size_t size = LineStarts::kChunkSize * (1 + random() % 3) + random() % 3000;
+        while (text.size() < size) {
+            const unsigned kind = random() % 10;
+            if (kind == 0) {
+                text += std::string(random() % 6, '\n');
+            } else if (kind == 1 && round % 6 == 0) {
+                text += std::string(LineStarts::kChunkSize + random() % 100, 'x') + "\n";
+            } else {
+                text += starts[random() % starts.size()];
+                text += std::string(random() % (kind == 2 ? 3 : 70), 'v');
+                text += '\n';
+            }
+        }
+        if (random() % 2 == 0) text.pop_back();
+        ASSERT_NO_FATAL_FAILURE(expect_plain_walk(text));
+    }
+    // A line to read that starts at each byte around the end of the first chunk, and a line
+    // feed at each of them.
+    for (std::size_t at = LineStarts::kChunkSize - 70; at < LineStarts::kChunkSize + 70; ++at) {
+        std::string text(at - 1, 'c');
+        text += "\nName=x\nComment[de]=y\nName[en]=z\n";
+        text += std::string(100, 'd');
+        ASSERT_NO_FATAL_FAILURE(expect_plain_walk(text));
+        text = std::string(at, 'c') + "\n" + std::string(30, 'e') + "\nType=A";
+        ASSERT_NO_FATAL_FAILURE(expect_plain_walk(text));
+    }
+}
+
 TEST_P(LineStartsAtWidth, WalksAnEmptyText) {
     LineStarts lines(std::string_view(), GetParam());
     EXPECT_EQ(lines.next_start(0), 0u);
