@@ -19,7 +19,7 @@ packages=(
   # the shared MIME database, whose aliases the association tests read
   shared-mime-info
   # benchmarks
-  hyperfine time
+  time
   # install layout, desktop files and the Debian package: validators, the man page renderer,
   # the shells whose completions are tested, the package tools
   desktop-file-utils appstream man-db groff-base
