@@ -18,6 +18,25 @@
 namespace vorlen {
 namespace {
 
+// Field by field first, so that a difference names the field; then the whole record.
+void expect_same_reading(const ParsedDesktopFile& got, const ParsedDesktopFile& expected) {
+    ASSERT_EQ(got.is_application, expected.is_application);
+    ASSERT_EQ(got.name, expected.name);
+    ASSERT_EQ(got.exec, expected.exec);
+    ASSERT_EQ(got.mime_types, expected.mime_types);
+    ASSERT_EQ(got.try_exec, expected.try_exec);
+    ASSERT_EQ(got.hidden, expected.hidden);
+    ASSERT_EQ(got.icon, expected.icon);
+    ASSERT_EQ(got.name_pt_br, expected.name_pt_br);
+    ASSERT_EQ(got.name_pt, expected.name_pt);
+    ASSERT_EQ(got.name_en_us, expected.name_en_us);
+    ASSERT_EQ(got.name_en, expected.name_en);
+    ASSERT_EQ(got.plain_name, expected.plain_name);
+    ASSERT_EQ(got.terminal_emulator, expected.terminal_emulator);
+    ASSERT_EQ(got.terminal, expected.terminal);
+    ASSERT_TRUE(got == expected);
+}
+
 using Words = std::vector<std::string>;
 
 struct ExecCase {
@@ -461,21 +480,7 @@ TEST(DesktopFileParser, AgreesWithThePlainReadingOnRandomFiles) {
         SCOPED_TRACE(text);
         const ParsedDesktopFile expected = parse_plainly(text);
         const ParsedDesktopFile got = parse_desktop_file(text);
-        ASSERT_EQ(got.is_application, expected.is_application);
-        ASSERT_EQ(got.name, expected.name);
-        ASSERT_EQ(got.exec, expected.exec);
-        ASSERT_EQ(got.mime_types, expected.mime_types);
-        ASSERT_EQ(got.try_exec, expected.try_exec);
-        ASSERT_EQ(got.hidden, expected.hidden);
-        ASSERT_EQ(got.icon, expected.icon);
-        ASSERT_EQ(got.name_pt_br, expected.name_pt_br);
-        ASSERT_EQ(got.name_pt, expected.name_pt);
-        ASSERT_EQ(got.name_en_us, expected.name_en_us);
-        ASSERT_EQ(got.name_en, expected.name_en);
-        ASSERT_EQ(got.plain_name, expected.plain_name);
-        ASSERT_EQ(got.terminal_emulator, expected.terminal_emulator);
-        ASSERT_EQ(got.terminal, expected.terminal);
-        ASSERT_TRUE(got == expected);
+        ASSERT_NO_FATAL_FAILURE(expect_same_reading(got, expected));
     }
 }
 
@@ -490,21 +495,7 @@ class DesktopFileParserAtWidth : public ::testing::TestWithParam<VectorWidth> {
         SCOPED_TRACE(text);
         const ParsedDesktopFile got = parse_desktop_file(text, GetParam());
         const ParsedDesktopFile expected = parse_plainly(text);
-        ASSERT_EQ(got.is_application, expected.is_application);
-        ASSERT_EQ(got.name, expected.name);
-        ASSERT_EQ(got.exec, expected.exec);
-        ASSERT_EQ(got.mime_types, expected.mime_types);
-        ASSERT_EQ(got.try_exec, expected.try_exec);
-        ASSERT_EQ(got.hidden, expected.hidden);
-        ASSERT_EQ(got.icon, expected.icon);
-        ASSERT_EQ(got.name_pt_br, expected.name_pt_br);
-        ASSERT_EQ(got.name_pt, expected.name_pt);
-        ASSERT_EQ(got.name_en_us, expected.name_en_us);
-        ASSERT_EQ(got.name_en, expected.name_en);
-        ASSERT_EQ(got.plain_name, expected.plain_name);
-        ASSERT_EQ(got.terminal_emulator, expected.terminal_emulator);
-        ASSERT_EQ(got.terminal, expected.terminal);
-        ASSERT_TRUE(got == expected);
+        ASSERT_NO_FATAL_FAILURE(expect_same_reading(got, expected));
     }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalog/mime_types.h"
+#include "detect/path_fixture.h"
 #include "test_support.h"
 
 namespace vorlen {
@@ -105,32 +106,7 @@ TEST(FindDesktopEntry, NonUtf8LastComponentCountsOnlyWhole) {
     EXPECT_EQ(find_desktop_entry("/usr/bin/" + bad, entries)->desktop_id, "path.desktop");
 }
 
-// A temporary folder with PATH, HOME and the XDG folders pointed into it.
-class PathFixture : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        env_.set("HOME", tmp_.path());
-        env_.set("XDG_DATA_HOME", tmp_.file("data"));
-        env_.set("XDG_DATA_DIRS", tmp_.file("sysdata"));
-        env_.set("PATH", tmp_.file("bin"));
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        cwd_ = cwd;
-    }
-    void TearDown() override { EXPECT_EQ(::chdir(cwd_.c_str()), 0); }
-
-    std::string file(const std::string& relpath, mode_t mode) {
-        const std::string path = tmp_.write(relpath, "#!/bin/true\n");
-        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
-        return path;
-    }
-
-    testing::TempDir tmp_;
-    testing::EnvGuard env_;
-    std::string cwd_;
-};
-
-using IsOnPath = PathFixture;
+using IsOnPath = testing::PathFixture;
 
 TEST_F(IsOnPath, FindsExecutablesInPathFolders) {
     file("bin/tool", 0755);
@@ -211,7 +187,7 @@ TEST_F(IsOnPath, NameWithNulByteIsNotFound) {
     EXPECT_FALSE(is_on_path(tool + std::string("\0x", 2)));
 }
 
-using InstalledApps = PathFixture;
+using InstalledApps = testing::PathFixture;
 
 TEST_F(InstalledApps, NothingInstalledGivesAnEmptyList) {
     EXPECT_TRUE(installed_apps(Category::browser, {}).empty());
@@ -412,7 +388,7 @@ TEST_F(InstalledApps, AllCategoriesAtOnceMatchOneByOne) {
     EXPECT_GT(listed, 40u);
 }
 
-using IsInstalled = PathFixture;
+using IsInstalled = testing::PathFixture;
 
 TEST_F(IsInstalled, PathAndAbsolutePaths) {
     file("bin/tool", 0755);

@@ -9,25 +9,13 @@
 #include <vector>
 
 #include "detect/installed.h"
-#include "test_support.h"
+#include "detect/path_fixture.h"
 
 namespace vorlen {
 namespace {
 
-class PathSearchTest : public ::testing::Test {
+class PathSearchTest : public testing::PathFixture {
   protected:
-    void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        cwd_ = cwd;
-    }
-    void TearDown() override { EXPECT_EQ(::chdir(cwd_.c_str()), 0); }
-
-    std::string file(const std::string& relpath, mode_t mode) {
-        const std::string path = tmp_.write(relpath, "#!/bin/true\n");
-        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
-        return path;
-    }
     void link(const std::string& target, const std::string& relpath) {
         ASSERT_EQ(::symlink(target.c_str(), tmp_.file(relpath).c_str()), 0);
     }
@@ -46,10 +34,6 @@ class PathSearchTest : public ::testing::Test {
             EXPECT_EQ(is_on_path(lookup.name), lookup.found);
         }
     }
-
-    testing::TempDir tmp_;
-    testing::EnvGuard env_;
-    std::string cwd_;
 };
 
 TEST_F(PathSearchTest, FindsWhatTheSingleLookupFinds) {
