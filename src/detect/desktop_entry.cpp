@@ -542,7 +542,7 @@ std::optional<std::string> exec_program(std::string_view exec) {
     return program;
 }
 
-std::vector<DesktopEntry> scan_desktop_entries() {
+std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
     std::vector<std::string> folders;
     folders.push_back(data_home_applications());
     for (std::string& folder : data_dirs_applications()) folders.push_back(std::move(folder));
@@ -576,7 +576,8 @@ std::vector<DesktopEntry> scan_desktop_entries() {
     // Desktop files are small; the buffer grows for a larger one and stays grown.
     std::string buffer(16 * 1024, '\0');
     // The TryExec programs of the whole scan are looked up through one PATH search.
-    PathSearch try_exec_search;
+    PathSearch own_search;
+    PathSearch& try_exec_search = path_search ? *path_search : own_search;
     const VectorWidth width = widest_vector_width();
 
     for (const ListedFolder& folder : listed) {
@@ -604,7 +605,8 @@ std::vector<DesktopEntry> scan_desktop_entries() {
             if (!parsed.is_application) continue;
             // An entry whose TryExec program is missing cannot run: GLib refuses it, and opens a
             // file of the same name in a later folder instead, so it takes no name.
-            if (parsed.try_exec && !parsed.try_exec->empty() && !try_exec_search.finds(*parsed.try_exec)) {
+            if (parsed.try_exec && !parsed.try_exec->empty() &&
+                !try_exec_search.finds(*parsed.try_exec)) {
                 continue;
             }
 

@@ -11,6 +11,8 @@
 
 namespace vorlen {
 
+class PathSearch;
+
 // One scanned desktop entry.
 struct DesktopEntry {
     std::string desktop_id;              // file name, ".desktop" included
@@ -82,7 +84,8 @@ struct ParsedDesktopFile {
 // The user's folder first, then the system's, in listing order; the first entry added under a
 // file name wins. An entry whose TryExec program is not there is left out; a file that says
 // Hidden=true is left out and hides the files of its name in later folders, since the user
-// deleted it. Never fails: what cannot be read is left out.
-[[nodiscard]] std::vector<DesktopEntry> scan_desktop_entries();
+// deleted it. Never fails: what cannot be read is left out. The TryExec programs are looked up
+// through `path_search`, the command's own, or through one made for the scan when it is null.
+[[nodiscard]] std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search = nullptr);
 
 }  // namespace vorlen

@@ -1,9 +1,6 @@
 #include "detect/installed.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -14,20 +11,9 @@
 #include "catalog/unicode.h"
 #include "detect/category_options.h"
 #include "detect/path_search.h"
-#include "paths/paths.h"
 
 namespace vorlen {
 namespace {
-
-// A regular file, links followed, with any of the three execute bits. Only the bits count, not
-// whether this user may run it.
-bool is_executable_file(const std::string& path) {
-    // A name with a NUL byte cannot name a file; stat would test a shorter name instead.
-    if (path.find('\0') != std::string::npos) return false;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return false;
-    return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-}
 
 bool less_by_bytes(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -52,26 +38,7 @@ bool last_component_is(std::optional<std::string_view> last, std::string_view id
 
 }  // namespace
 
-bool is_on_path(std::string_view name) {
-    if (name.empty()) return false;
-    if (name.find('/') != std::string_view::npos) return is_executable_file(std::string(name));
-
-    const char* path_value = std::getenv("PATH");
-    if (path_value == nullptr) return false;
-    const std::string_view path(path_value);
-    if (!is_valid_utf8(path)) return false;
-
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(':', start);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view piece = path.substr(start, end - start);
-        // An empty piece is skipped, not taken as the current folder.
-        if (!piece.empty() && is_executable_file(join_path(piece, name))) return true;
-        start = end + 1;
-    }
-    return false;
-}
+bool is_on_path(std::string_view name) { return PathSearch().finds(name); }
 
 std::optional<std::string_view> last_path_component(std::string_view path) {
     // Walks back from the end, so only the last pieces are looked at: slashes and "." pieces are

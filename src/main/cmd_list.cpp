@@ -104,8 +104,9 @@ int write_ids(std::span<const std::string> words, TextOut& out, TextOut& err) {
     if (!picked) return 2;
     const std::vector<Category>& chosen = *picked;
     const bool with_keys = words.empty();
-    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    // One PATH search serves the scan's TryExec programs and the catalogue's.
     PathSearch path_search;
+    const std::vector<DesktopEntry> entries = scan_desktop_entries(&path_search);
     const auto all = installed_apps_of(chosen, entries, path_search);
     std::string text;
     for (Category category : chosen) {
@@ -126,11 +127,12 @@ int cmd_list(std::span<const std::string> words, TextOut& out, TextOut& err) {
     if (!picked) return 2;
     const std::vector<Category>& chosen = *picked;
 
-    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    // One PATH search serves the scan's TryExec programs and the catalogue's.
+    PathSearch path_search;
+    const std::vector<DesktopEntry> entries = scan_desktop_entries(&path_search);
     const AppState state = AppState::load();
     // The user's own associations pick among several entries of one program, as `check` does.
     const TypeDefaults user_defaults = read_own_defaults();
-    PathSearch path_search;
     const auto all = installed_apps_of(chosen, entries, path_search, &user_defaults);
     for (Category category : chosen) {
         const std::string effective = state.effective(category);
