@@ -10,6 +10,19 @@ enum class VectorWidth {
     avx2,    // thirty-two bytes, with AVX2
 };
 
+#if defined(__x86_64__) || defined(__i386__)
+// Instruction sets that the vector loops use.
+enum class CpuFeature {
+    ssse3,
+    avx2,
+    bmi,  // the bit instructions tzcnt, blsr (BMI1), BMI2 and popcnt
+};
+
+// Whether the processor has them and the system lets programs use them. Cheap: what the C
+// library's loader found at start, a load and a bit test.
+[[nodiscard]] bool processor_has_feature(CpuFeature feature);
+#endif
+
 // Whether the processor can run loops of that width. The scalar width is always there.
 [[nodiscard]] bool processor_has(VectorWidth width);
 

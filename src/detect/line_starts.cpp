@@ -279,8 +279,7 @@ std::size_t read_starts_of(const unsigned char* bytes, std::size_t pos, std::siz
                            const std::uint64_t* newlines, std::uint16_t* offsets,
                            VectorWidth width) {
 #if defined(VORLEN_LINE_STARTS_VECTOR)
-    if (width == VectorWidth::avx2 && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")) {
+    if (width == VectorWidth::avx2 && processor_has_feature(CpuFeature::bmi)) {
         return read_starts_bmi(bytes, pos, size, newlines, offsets);
     }
 #else

@@ -1,9 +1,13 @@
 #include "detect/path_search.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -16,6 +20,49 @@ namespace {
 
 bool is_executable_regular(const struct stat& info) {
     return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+// A lookup that finds nothing costs about a microsecond; listing a folder costs a few system
+// calls and then about as much for every twenty entries. So a folder is listed once it has
+// missed as many names as listing it would cost: a few lookups for an empty folder, about
+// one for every 512 bytes of its size beyond that (directories report their size in bytes of
+// entries). Few lookups never pay for a listing; a large folder such as /usr/bin is listed only
+// after hundreds of misses.
+constexpr std::size_t kMissesBeforeListing = 8;
+constexpr off_t kFolderBytesPerMiss = 512;
+// A folder that lists more names than this is not held in memory: it keeps being searched.
+constexpr std::size_t kMostListedNames = 65536;
+
+// File systems whose lookups find exactly the names their listings give, but for the case of
+// letters on folders made to ignore it. Others may answer a lookup for a name they do not list
+// (an automounter, a network or FUSE file system, the 8.3 short names of FAT): their folders are
+// never listed.
+bool lists_what_it_finds(const struct statfs& info) {
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+        case SQUASHFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ascii_lowered(std::string_view name) {
+    std::string lowered(name);
+    for (char& c : lowered) c = ascii_lower(c);
+    return lowered;
+}
+
+bool is_ascii(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -89,6 +136,46 @@ void PathSearch::open_folder(std::size_t index) {
     folder.device = info.st_dev;
     folder.inode = info.st_ino;
     folder.state = FolderState::open;
+    folder.misses_before_listing =
+        kMissesBeforeListing + static_cast<std::size_t>(std::max<off_t>(info.st_size, 0) /
+                                                        kFolderBytesPerMiss);
+}
+
+void PathSearch::count_miss(Folder& folder) {
+    if (folder.misses_before_listing == 0) return;
+    if (--folder.misses_before_listing == 0) list_folder(folder);
+}
+
+void PathSearch::list_folder(Folder& folder) {
+    struct statfs system {};
+    if (::fstatfs(folder.fd, &system) != 0 || !lists_what_it_finds(system)) return;
+    const int fd = ::openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> names;
+    bool complete = true;
+    errno = 0;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name(item->d_name);
+        // A folder made to ignore the case of letters may also fold letters outside ASCII onto
+        // ASCII ones (the Kelvin sign onto "k"): a listing that holds any is not relied on.
+        if (!is_ascii(name) || names.size() == kMostListedNames) {
+            complete = false;
+            break;
+        }
+        names.push_back(ascii_lowered(name));
+    }
+    // readdir gives nothing both at the end and on an error; a listing cut short is not used.
+    if (errno != 0) complete = false;
+    ::closedir(dir);
+    if (!complete) return;
+    std::sort(names.begin(), names.end());
+    folder.names = std::move(names);
+    folder.listed = true;
 }
 
 bool PathSearch::finds(std::string_view name) {
@@ -107,12 +194,21 @@ bool PathSearch::look_up(std::string_view name) {
         return ::stat(std::string(name).c_str(), &info) == 0 && is_executable_regular(info);
     }
     const std::string file(name);
+    // A listing answers for names in ASCII, compared without the case of letters, so that a
+    // folder that ignores it is never wrong; the lookup then settles what the name is.
+    const bool listing_answers = is_ascii(name);
+    const std::string lowered = listing_answers ? ascii_lowered(name) : std::string();
     for (std::size_t i = 0; i < folders_.size(); ++i) {
         if (folders_[i].state == FolderState::unopened) open_folder(i);
-        const Folder& folder = folders_[i];
+        Folder& folder = folders_[i];
         int status = -1;
         if (folder.state == FolderState::open) {
+            if (folder.listed && listing_answers &&
+                !std::binary_search(folder.names.begin(), folder.names.end(), lowered)) {
+                continue;
+            }
             status = ::fstatat(folder.fd, file.c_str(), &info, 0);
+            if (status != 0) count_miss(folder);
         } else if (folder.state == FolderState::by_path) {
             status = ::stat(join_path(folder.path, file).c_str(), &info);
         }

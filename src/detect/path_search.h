@@ -41,12 +41,19 @@ class PathSearch {
         FolderState state = FolderState::unopened;
         dev_t device = 0;
         ino_t inode = 0;
+        // How many more names may be missing from it before it is listed; zero once it has
+        // been listed, or once it will not be.
+        std::size_t misses_before_listing = 0;
+        bool listed = false;
+        std::vector<std::string> names{};  // when listed: its names, ASCII-lower-cased, sorted
     };
 
     // Opens the folder and settles whether it is searched: not when it cannot be opened, nor
     // when an earlier folder is the same one.
     void open_folder(std::size_t index);
     void close_all();
+    void count_miss(Folder& folder);
+    void list_folder(Folder& folder);
     bool look_up(std::string_view name);
 
     std::vector<Folder> folders_;

@@ -155,5 +155,55 @@ TEST_F(PathSearchTest, AnswersEachNameAsFirstFoundAndANewSearchLooksAgain) {
     EXPECT_FALSE(next.finds("early"));
 }
 
+// A folder that many names are missing from is listed, and then answers from its listing: the
+// answers stay those of a stat of each PATH folder's path in turn, for names before and after
+// the listing, in a folder of a few files and in one of hundreds, for names that differ from a
+// file's only in the case of letters, and in a folder holding a name outside ASCII.
+TEST_F(PathSearchTest, FoldersListedAfterManyMissesAnswerAsLookupsWould) {
+    file("few/tool", 0755);
+    file("few/Mixed", 0755);
+    file("few/data", 0644);
+    ASSERT_EQ(::mkdir(tmp_.file("few/folder").c_str(), 0755), 0);
+    link(file("real/exe", 0755), "few/to-exe");
+    link(tmp_.file("nowhere"), "few/dangling");
+    for (int k = 0; k < 400; ++k) file("many/prog-" + std::to_string(k), k % 3 == 0 ? 0644 : 0755);
+    file("accented/caf\xC3\xA9", 0755);
+    file("accented/plain", 0755);
+    env_.set("PATH", tmp_.file("few") + ":" + tmp_.file("many") + ":" + tmp_.file("accented"));
+
+    const std::vector<std::string> folders = {tmp_.file("few"), tmp_.file("many"),
+                                              tmp_.file("accented")};
+    auto stat_finds = [&](const std::string& name) {
+        for (const std::string& folder : folders) {
+            struct stat info {};
+            if (::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                (info.st_mode & 0111) != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // A few names first; then enough missing ones to list every folder; then names asked for
+    // the first time, which the listings answer (each name is looked up once in a search).
+    std::vector<std::string> names = {"tool", "data", "prog-1"};
+    for (int k = 0; k < 2000; ++k) names.push_back("absent-" + std::to_string(k));
+    for (const char* name : {"Mixed", "mixed", "TOOL", "folder", "to-exe", "dangling", "plain",
+                             "caf\xC3\xA9", "CAF\xC3\xA9", "prog-3", "PROG-2", "prog-2/",
+                             ".", ".."}) {
+        names.emplace_back(name);
+    }
+    for (int k = 0; k < 400; k += 7) names.push_back("prog-" + std::to_string(k));
+
+    PathSearch search;
+    std::size_t found = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE("name [" + name + "]");
+        const bool expected = stat_finds(name);
+        EXPECT_EQ(search.finds(name), expected);
+        found += expected ? 1 : 0;
+    }
+    EXPECT_GT(found, 30U);  // both answers are asked for
+}
+
 }  // namespace
 }  // namespace vorlen
