@@ -418,7 +418,7 @@ TEST_F(WindowTest, OpensWithTitleApplicationIdAndSizesAndClosesWithStatusZero) {
     // The default dark theme fills the grid's empty area with its near-black background.
     EXPECT_EQ(pixel(shot, 340, 600), "#111316");
 
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     EXPECT_EQ(stderr_of_show(), "");
     // Nothing is saved or applied on the way out.
     EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/vorlen/defaults.json")));
@@ -446,7 +446,7 @@ TEST_F(WindowTest, ApplyClickWritesTheDefaultsAndTheAssociations) {
     EXPECT_NE(associations->find("application/pdf=org.pwmt.zathura.desktop"), std::string::npos)
         << *associations;
     EXPECT_EQ(associations->find("image/png="), std::string::npos) << *associations;
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
 }
 
 TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
@@ -469,7 +469,7 @@ TEST_F(WindowTest, PickThenCloseLeavesTheFilesAndPickThenApplySavesThePick) {
             // The status row now reads "1 category updated ✓": kept for a look at the glyphs.
             screenshot(window, "selector-en-applied.png");
         }
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
         if (!apply) {
             EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/vorlen/defaults.json")));
             EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/mimeapps.list")));
@@ -504,7 +504,7 @@ TEST_F(WindowTest, ApplyAfterChangingOnlyTheBrowserKeepsTheDesktopsOtherPrograms
         EXPECT_NE(window, 0u) << stderr_of_show();
         tool({"xdotool", "mousemove", "--window", std::to_string(window), "10", "600"});
         const std::string shot = screenshot(window, name);
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
         return shot;
     };
     const auto differing = [&](const std::string& a, const std::string& b) {
@@ -544,7 +544,7 @@ TEST_F(WindowTest, ApplyAfterChangingOnlyTheBrowserKeepsTheDesktopsOtherPrograms
         std::this_thread::sleep_for(50ms);
     }
     screenshot(window, "selector-apply-browser-only.png");
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     EXPECT_EQ(written, std::optional<std::string>(
                            "[Default Applications]\nimage/png=org.gnome.eog.desktop;\n"
                            "application/pdf=org.gnome.Evince.desktop;\n"
@@ -568,7 +568,7 @@ TEST_F(WindowTest, StylesheetColourShowsOnScreen) {
     const std::string shot = screenshot(window, "selector-en-magenta.png");
     // At least the Apply button's fill (110 x 26) is the accent.
     EXPECT_GT(pixels_of(shot, "#FF00FF"), 2000);
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
 }
 
 TEST_F(WindowTest, ScreenshotsInBothLanguagesAndThemes) {
@@ -598,7 +598,7 @@ TEST_F(WindowTest, ScreenshotsInBothLanguagesAndThemes) {
         } else {
             EXPECT_LT(red, 0x40) << background;
         }
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     }
 }
 
@@ -938,7 +938,7 @@ TEST_F(WindowLookTest, NamesInEveryScriptAreDrawnNotQuestionMarks) {
     tool({"xdotool", "windowsize", std::to_string(window), "900", "560"});
     tool({"xdotool", "mousemove", "--window", std::to_string(window), "10", "400"});
     const std::string shot = screenshot(window, "selector-scripts.png");
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
 
     // The same window with every non-Latin name written as question marks must look different
     // in each picker face that carries one.
@@ -997,7 +997,7 @@ TEST_F(WindowLookTest, TheLineUnderAPickerNamesWhatOpensInstead) {
         const std::string shot =
             screenshot(window, std::string("selector-opens-instead-") + lang[0] + lang[1] + ".png");
         EXPECT_GE(text_contrast(shot, under_picker), kTextContrast);
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     }
 }
 
@@ -1046,7 +1046,7 @@ TEST_F(WindowLookTest, TypingIntoAnOpenListFiltersItAndEnterPicksTheFirstMatch) 
     const auto saved = saved_defaults();
     ASSERT_TRUE(saved.has_value());
     EXPECT_NE(saved->find("\"terminal\": \"foot\""), std::string::npos) << *saved;
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
 
     // Escape with text empties it and leaves the list open; the next closes the list, the one
     // after that the window. The pick is as it was.
@@ -1089,7 +1089,7 @@ TEST_F(WindowLookTest, FocusRingShowsOnTheFirstPickerFromTheStartAndTabMovesIt) 
     const Region above_third{300, 128, 200, 3, "above the third picker"};
     EXPECT_GT(colours(switched, above_third).size(), 1u);
     EXPECT_EQ(colours(switched, above_second).size(), 1u);
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
 }
 
 // ---- 3. HiDPI on X11 ------------------------------------------------------------------------
@@ -1106,7 +1106,7 @@ TEST_F(WindowLookTest, XftDpiAndGdkScaleScaleTheWindowAndItsText) {
     unsigned long window = find_window();
     ASSERT_NE(window, 0u) << stderr_of_show();
     const int normal = header_text_height(screenshot(window, "selector-96dpi.png"), 50);
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
 
     struct Case {
         const char* what;
@@ -1134,7 +1134,7 @@ TEST_F(WindowLookTest, XftDpiAndGdkScaleScaleTheWindowAndItsText) {
             screenshot(window, c.resource ? "selector-192dpi.png" : "selector-gdk-scale-2.png"),
             100);
         EXPECT_NEAR(double(doubled) / double(normal), 2.0, 0.25) << doubled << " / " << normal;
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
         if (c.resource) tool({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
     }
 }
@@ -1166,7 +1166,7 @@ TEST_F(WindowLookTest, EveryTextKeepsItsContrastInTheBuiltInAndAPartialCustomThe
         const std::string list = screenshot(window, std::string("selector-contrast-list-") + c.tag + ".png");
         EXPECT_GE(text_contrast(list, Region{240, 103, 150, 13, "selected entry"}),
                   kTextContrast);
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     }
 }
 
@@ -1222,7 +1222,7 @@ TEST_F(WindowLookTest, EveryBoundaryKeepsThreeToOneInTheBuiltInAndAPartialCustom
         const Color hovered_entry =
             fill(list, Region{450, 122, 150, 8, "the entry under the keyboard"});
         EXPECT_GE(contrast_ratio(hovered_entry, list_fill), kBoundaryContrast);
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     }
 }
 
@@ -1254,7 +1254,7 @@ TEST_F(WindowLookTest, ScreenshotsAtTheSmallestAndALargeSizeInBothLanguages) {
                 tool({"convert", shot, "-crop", "40x20+" + std::to_string(w - 60) + "+78",
                       "+repage", "-format", "%k", "info:"});
             EXPECT_GT(std::atoi(right_edge.out.c_str()), 2) << right_edge.out;
-            EXPECT_EQ(close_window(window), 0);
+            EXPECT_EQ(close_window(window), 0) << stderr_of_show();
         }
     }
 }
@@ -1284,7 +1284,7 @@ TEST_F(WindowLookTest, PointerMotionInsideOneWidgetPutsNoNewFrameOnScreen) {
     click(window, kToggleX, kButtonsY);
     std::this_thread::sleep_for(1s);
     EXPECT_GT(frames_logged(), before);
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
 }
 
 // ---- 7. Apply off the drawing thread --------------------------------------------------------
@@ -1373,7 +1373,7 @@ TEST_F(WindowApplyTest, TheWindowKeepsDrawingWhileApplyRunsAnOutsideProgram) {
     const int settled = frames_logged();
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(frames_logged(), settled);
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     EXPECT_EQ(read_file(tmp_.file("config/vorlen/defaults.json")),
               std::optional<std::string>("{\n  \"version\": 1,\n  \"browser\": \"firefox\"\n}\n"));
 }
@@ -1434,7 +1434,7 @@ TEST_F(WindowApplyTest, AFailedSaveKeepsThePicksMark) {
     constexpr Region kFileManagerMark{8, 107, 14, 14, "file manager's mark"};
     EXPECT_GT(colours(shot, kTerminalMark).size(), 1u);
     EXPECT_EQ(colours(shot, kFileManagerMark).size(), 1u);
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/mimeapps.list")));
 }
 
@@ -1553,7 +1553,7 @@ TEST_F(SmallScreenTest, TheWindowFitsTheUsableAreaAndApplyStaysOnScreen) {
         // Apply, clicked where it is drawn, works.
         click(window, bx + bw / 2, h - strip + by + bh / 2);
         EXPECT_EQ(saved_defaults(), std::optional<std::string>("{\n  \"version\": 1\n}\n"));
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
         if (c.xft_dpi != nullptr) tool({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
     }
 }
@@ -1594,7 +1594,7 @@ TEST_F(WindowLookTest, KeysTypedWithNoPauseAreEachHandledInTurn) {
             }
             EXPECT_EQ(saved, std::optional<std::string>(
                                  "{\n  \"version\": 1,\n  \"file_manager\": \"thunar\"\n}\n"));
-            EXPECT_EQ(close_window(window), 0);
+            EXPECT_EQ(close_window(window), 0) << stderr_of_show();
         }
     }
 }
@@ -1627,7 +1627,7 @@ TEST_F(WindowLookTest, TypingAPrefixFastInAnOpenListPicksWhatItNames) {
         ASSERT_TRUE(saved.has_value()) << "Apply never ran";
         EXPECT_EQ(*saved,
                   std::string("{\n  \"version\": 1,\n  \"terminal\": \"") + c.expected + "\"\n}\n");
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     }
 }
 
@@ -1750,7 +1750,7 @@ TEST_F(WindowLookTest, HoverAndClicksAgreeWithThePointerUnderAFrame) {
         const auto saved = saved_defaults();
         ASSERT_TRUE(saved.has_value()) << "Apply never ran";
         EXPECT_EQ(*saved, "{\n  \"version\": 1,\n  \"terminal\": \"foot\"\n}\n");
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     }
 }
 
@@ -1788,7 +1788,7 @@ TEST_F(WindowLookTest, ACutNameShowsWholeInATooltipUnderAFrame) {
         tool({"compare", "-metric", "AE", "-extract", below, away, over, "null:"});
         const long changed = std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
         EXPECT_GT(changed, 2000 * scale * scale) << "no tooltip";
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     }
 }
 
@@ -1935,7 +1935,7 @@ TEST_F(WindowIconTest, IconsOfRealShapedEntriesShowAtScaleOneAndTwo) {
             high = std::max(high, c);
         }
         EXPECT_LT(high - low, 48) << placeholder;
-        EXPECT_EQ(close_window(window), 0);
+        EXPECT_EQ(close_window(window), 0) << stderr_of_show();
     }
 }
 
@@ -1960,7 +1960,7 @@ TEST_F(WindowIconTest, ArrivedIconsLeaveTheWindowIdle) {
     const int settled = frames_logged();
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(frames_logged(), settled);
-    EXPECT_EQ(close_window(window), 0);
+    EXPECT_EQ(close_window(window), 0) << stderr_of_show();
 }
 
 }  // namespace
