@@ -3,8 +3,11 @@
 // folder is opened once, when a lookup first reaches it, and a folder reached again through a
 // link (/bin beside /usr/bin) is searched only once. Names are looked up relative to the opened
 // folders, and each name once: a scan asks for the same TryExec program once per entry that
-// names it. Made for one command or one scan, never kept longer: PATH and the folders are read
-// when the object is made and when a lookup first needs them.
+// names it. A folder that many names are missing from is listed once, when that costs less than
+// the lookups it spares; then a name it does not list is not looked up in it (a file added to it
+// later in the same command goes unseen, as one added after its name was answered does). Made
+// for one command or one scan, never kept longer: PATH and the folders are read when the object
+// is made and when a lookup first needs them.
 
 #include <sys/types.h>
 
