@@ -31,6 +31,7 @@
 #include "detect/line_starts.h"
 #include "detect/path_search.h"
 #include "paths/file_io.h"
+#include "paths/local_file_system.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -585,6 +586,9 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
         // folder that has gone since it was listed leaves its files out, as unreadable ones.
         const ScopedFd folder_fd(open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (folder_fd.get() < 0) continue;
+        const FileEnd file_end = is_local_page_cache_file_system(folder_fd.get())
+                                     ? FileEnd::short_read_inside_page
+                                     : FileEnd::empty_read;
         for (std::size_t k = folder.first; k < folder.end; ++k) {
             ListedFile& file = files[k];
             if (k + 1 < files.size()) added.prefetch(files[k + 1].hash);
@@ -593,7 +597,7 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
 
             // A file past the limit is skipped like an unreadable one, without reading it.
             const auto text = read_file_at(folder_fd.get(), file.name.c_str(), file.regular,
-                                           buffer, kMaxSmallFileSize);
+                                           buffer, kMaxSmallFileSize, file_end);
             if (!text || !is_valid_utf8(*text, width)) continue;
             const ParsedView parsed = parse_view(*text, width);
             // The user deleted it, whatever its type: the name is taken, and no file of it in a

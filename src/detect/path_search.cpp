@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <utility>
 
 #include "catalog/unicode.h"
+#include "paths/local_file_system.h"
 #include "paths/paths.h"
 
 namespace vorlen {
@@ -32,25 +31,6 @@ constexpr std::size_t kMissesBeforeListing = 8;
 constexpr off_t kFolderBytesPerMiss = 512;
 // A folder that lists more names than this is not held in memory: it keeps being searched.
 constexpr std::size_t kMostListedNames = 65536;
-
-// File systems whose lookups find exactly the names their listings give, but for the case of
-// letters on folders made to ignore it. Others may answer a lookup for a name they do not list
-// (an automounter, a network or FUSE file system, the 8.3 short names of FAT): their folders are
-// never listed.
-bool lists_what_it_finds(const struct statfs& info) {
-    switch (static_cast<unsigned long>(info.f_type)) {
-        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
-        case XFS_SUPER_MAGIC:
-        case BTRFS_SUPER_MAGIC:
-        case TMPFS_MAGIC:
-        case F2FS_SUPER_MAGIC:
-        case OVERLAYFS_SUPER_MAGIC:
-        case SQUASHFS_MAGIC:
-            return true;
-        default:
-            return false;
-    }
-}
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -147,8 +127,9 @@ void PathSearch::count_miss(Folder& folder) {
 }
 
 void PathSearch::list_folder(Folder& folder) {
-    struct statfs system {};
-    if (::fstatfs(folder.fd, &system) != 0 || !lists_what_it_finds(system)) return;
+    // Only where lookups find what listings give: an automounter, a network or FUSE file
+    // system, FAT's short names may answer a lookup for a name they do not list.
+    if (!is_local_page_cache_file_system(folder.fd)) return;
     const int fd = ::openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     DIR* dir = ::fdopendir(fd);

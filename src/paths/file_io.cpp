@@ -21,6 +21,11 @@ namespace {
 
 std::error_code last_error() { return std::error_code(errno, std::system_category()); }
 
+std::size_t page_size() {
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 // The folder part of a path: "." for a bare name, "/" for a name right under the root.
 std::string parent_of(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -131,7 +136,7 @@ std::optional<std::string> read_whole_file(const std::string& path, std::error_c
 
 std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
                                              bool listed_as_regular, std::string& buffer,
-                                             std::size_t limit) {
+                                             std::size_t limit, FileEnd end) {
     // Non-blocking, so that opening a pipe does not wait for a writer.
     const int fd = ::openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
@@ -179,10 +184,15 @@ std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        // Only an empty read marks the end: some file systems return short reads before it.
+        // An empty read marks the end: some file systems return short reads before it.
         if (got == 0) break;
         length += static_cast<std::size_t>(got);
         if (length > limit) return std::nullopt;
+        // The file is known to be regular here: listed as one, or its status asked.
+        if (end == FileEnd::short_read_inside_page && static_cast<std::size_t>(got) < asked &&
+            length % page_size() != 0) {
+            break;
+        }
     }
     return std::string_view(buffer.data(), length);
 }

@@ -24,6 +24,16 @@ inline constexpr std::size_t kMaxListFileSize = std::size_t{16} << 20;
                                                           std::error_code* error = nullptr,
                                                           std::size_t limit = kMaxListFileSize);
 
+// How a read of a regular file knows that it has reached the end.
+enum class FileEnd {
+    empty_read,  // an empty read marks it: some file systems cut reads short before it
+    // A read shorter than asked marks it too when it stops inside a page. On a local file system
+    // read through the page cache (is_local_page_cache_file_system), a read from the start of a
+    // file that stops before its end (an error, a fatal signal) stops at a page boundary, so a
+    // short read that ends inside a page ends the file. Spares a read per file.
+    short_read_inside_page,
+};
+
 // Reads the file `name` of an open folder into the buffer (grown as needed, kept for the next
 // call) and returns a view of its bytes. Nullopt when it cannot be opened or read, is no regular
 // file, or is larger than the limit. `listed_as_regular` spares the status query for files the
@@ -31,7 +41,8 @@ inline constexpr std::size_t kMaxListFileSize = std::size_t{16} << 20;
 // buffer, before any more of it is read.
 [[nodiscard]] std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
                                                            bool listed_as_regular,
-                                                           std::string& buffer, std::size_t limit);
+                                                           std::string& buffer, std::size_t limit,
+                                                           FileEnd end = FileEnd::empty_read);
 
 // The permission bits of the folders the program creates (less the umask): the settings are
 // the user's alone, as GLib keeps them.

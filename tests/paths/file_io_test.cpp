@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "paths/local_file_system.h"
 #include "test_support.h"
 
 namespace vorlen {
@@ -129,6 +130,11 @@ TEST(ReadFileAt, ReadsWholeFilesAndSkipsLargeOnesWithoutReadingThem) {
     dir.write("small", small);
     dir.write("big", big);
     dir.write("at_limit", std::string(200000, 'l'));
+    // A file that ends on a page boundary ends with a full read, not a short one.
+    const std::string one_page(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), 'o');
+    dir.write("one_page", one_page);
+    dir.write("two_pages", one_page + one_page);
+    dir.write("page_less_one", one_page.substr(1));
     sparse_file(dir, "past_limit", "p", 200001);
     sparse_file(dir, "huge", "h", off_t{8} << 40);
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
@@ -149,21 +155,41 @@ TEST(ReadFileAt, ReadsWholeFilesAndSkipsLargeOnesWithoutReadingThem) {
         {"fifo", std::nullopt},
         {"link", small},
         {"missing", std::nullopt},
+        {"one_page", one_page},
+        {"two_pages", one_page + one_page},
+        {"page_less_one", one_page.substr(1)},
     };
-    for (const bool listed_as_regular : {true, false}) {
-        std::string buffer(16, '\0');
-        for (const Case& c : cases) {
-            // The listing never shows a pipe or a link as a regular file.
-            const bool listed = listed_as_regular && std::string_view(c.name) != "fifo" &&
-                                std::string_view(c.name) != "link";
-            SCOPED_TRACE(std::string(c.name) + (listed ? " listed as regular" : ""));
-            const auto got = read_file_at(folder, c.name, listed, buffer, 200000);
-            EXPECT_EQ(got ? std::optional<std::string>(std::string(*got)) : std::nullopt,
-                      c.expected);
-            EXPECT_LE(buffer.size(), 200001u) << "the buffer never grows past the limit";
+    // Every way through: with or without the listing's word, in buffers that start too small
+    // or large, and with either rule for the end (the folder is on a local file system here, or
+    // the rule of short reads is the same as the other).
+    for (const FileEnd end : {FileEnd::empty_read, FileEnd::short_read_inside_page}) {
+        for (const bool listed_as_regular : {true, false}) {
+            for (const std::size_t start_size : {std::size_t{16}, std::size_t{20000}}) {
+                std::string buffer(start_size, '\0');
+                for (const Case& c : cases) {
+                    // The listing never shows a pipe or a link as a regular file.
+                    const bool listed = listed_as_regular && std::string_view(c.name) != "fifo" &&
+                                        std::string_view(c.name) != "link";
+                    SCOPED_TRACE(std::string(c.name) + (listed ? " listed as regular" : "") +
+                                 (end == FileEnd::empty_read ? "" : ", short reads end") +
+                                 ", buffer " + std::to_string(start_size));
+                    const auto got = read_file_at(folder, c.name, listed, buffer, 200000, end);
+                    EXPECT_EQ(got ? std::optional<std::string>(std::string(*got)) : std::nullopt,
+                              c.expected);
+                    EXPECT_LE(buffer.size(), 200001u) << "the buffer never grows past the limit";
+                }
+            }
         }
     }
     ::close(folder);
+}
+
+TEST(LocalFileSystem, ProcIsNotOneWhoseReadsComeFromThePageCache) {
+    const int proc = ::open("/proc", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(proc, 0);
+    EXPECT_FALSE(is_local_page_cache_file_system(proc));
+    ::close(proc);
+    EXPECT_FALSE(is_local_page_cache_file_system(-1));
 }
 
 // --- create_folders ------------------------------------------------------------------------
