@@ -2,7 +2,15 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #if __has_include(<sys/platform/x86.h>)
+// The C library's header is written for C: its functions return _Bool, which g++ takes as an
+// extension and clang's C++ does not know. The two types are the same in the ABI.
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #define VORLEN_GLIBC_CPU_FEATURES 1
 #endif
 #endif
