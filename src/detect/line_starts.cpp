@@ -192,6 +192,126 @@ __attribute__((target("avx2"))) void newline_words_avx2(const unsigned char* at,
 
 #endif
 
+// The first bytes of the lines that may be read, as classes of bits that a byte's low and high
+// halves give through two table look-ups (a first byte is in a class when both halves are): each
+// class names the second bytes it may be followed by, by their low halves. A pair of bytes that
+// shares no class cannot begin a line that is read; a few pairs that share one are passed on to
+// the exact test ("Ta" for "Ty"). The classes:
+constexpr std::uint8_t kClassA = 1 << 0;        // "C" and "N", before "a": Categories, Name
+constexpr std::uint8_t kClassT = 1 << 1;        // "T" before "y", "r" or "e"
+constexpr std::uint8_t kClassE = 1 << 2;        // "E" before "x"
+constexpr std::uint8_t kClassI = 1 << 3;        // "M" and "H", before "i"
+constexpr std::uint8_t kClassIcon = 1 << 4;     // "I" before "c"
+constexpr std::uint8_t kClassBracket = 1 << 5;  // "[", before anything
+constexpr std::uint8_t kClassBlank = 1 << 6;    // below 0x20 or from 0x80, before anything
+constexpr std::uint8_t kClassSpace = 1 << 7;    // " ", before anything
+constexpr std::uint8_t kClassAnySecond = kClassBracket | kClassBlank | kClassSpace;
+
+struct NibbleTables {
+    std::uint8_t first_low[16];
+    std::uint8_t first_high[16];
+    std::uint8_t second_low[16];
+};
+
+constexpr NibbleTables make_nibble_tables() {
+    NibbleTables t{};
+    const auto first = [&t](unsigned char c, std::uint8_t cls) {
+        t.first_low[c & 0x0F] |= cls;
+        t.first_high[c >> 4] |= cls;
+    };
+    first('C', kClassA);
+    first('N', kClassA);
+    first('T', kClassT);
+    first('E', kClassE);
+    first('M', kClassI);
+    first('H', kClassI);
+    first('I', kClassIcon);
+    first('[', kClassBracket);
+    first(' ', kClassSpace);
+    for (unsigned half = 0; half < 16; ++half) t.first_low[half] |= kClassBlank;
+    for (unsigned high : {0x0U, 0x1U, 0x8U, 0x9U, 0xAU, 0xBU, 0xCU, 0xDU, 0xEU, 0xFU}) {
+        t.first_high[high] |= kClassBlank;
+    }
+    for (auto& classes : t.second_low) classes = kClassAnySecond;
+    const auto second = [&t](unsigned char c, std::uint8_t cls) { t.second_low[c & 0x0F] |= cls; };
+    second('a', kClassA);
+    second('y', kClassT);
+    second('r', kClassT);
+    second('e', kClassT);
+    second('x', kClassE);
+    second('i', kClassI);
+    second('c', kClassIcon);
+    return t;
+}
+
+constexpr NibbleTables kNibbles = make_nibble_tables();
+
+// The bytes after `at` that the pass below reads besides the 64 of each word: the second byte of
+// a pair and the fifth and sixth of a "Name[" line.
+constexpr std::size_t kPassLookAhead = 5;
+
+#if defined(VORLEN_LINE_STARTS_VECTOR)
+
+__attribute__((target("avx2"))) inline __m256i load32(const unsigned char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// A table of 16 bytes in both halves of a register, for byte shuffles.
+__attribute__((target("avx2"))) inline __m256i table32(const std::uint8_t* bytes) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// For `count` words of 64 bytes from `at` (readable up to 64 count + kPassLookAhead): the line
+// feeds, as newline_words gives them, and the candidates: a clear bit k of candidates[w] means
+// that a line starting at byte 64 w + k is not read. Besides the pairs above, a "Name[" line is
+// not read unless its sixth byte is "e" or "p" (Name[en], Name[pt]...): most of a file's lines
+// are translated names.
+__attribute__((target("avx2"))) void line_words_avx2(const unsigned char* at, std::size_t count,
+                                                     std::uint64_t* newlines,
+                                                     std::uint64_t* candidates) {
+    const __m256i first_low = table32(kNibbles.first_low);
+    const __m256i first_high = table32(kNibbles.first_high);
+    const __m256i second_low = table32(kNibbles.second_low);
+    const __m256i low_half = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i newline = _mm256_set1_epi8('\n');
+    const __m256i name_n = _mm256_set1_epi8('N');
+    const __m256i bracket = _mm256_set1_epi8('[');
+    const __m256i letter_e = _mm256_set1_epi8('e');
+    const __m256i letter_p = _mm256_set1_epi8('p');
+    for (std::size_t w = 0; w < count; ++w) {
+        std::uint64_t feeds = 0;
+        std::uint64_t passed_over = 0;
+        for (int half = 0; half < 2; ++half) {
+            const unsigned char* p = at + 64 * w + 32 * half;
+            const __m256i bytes = load32(p);
+            const __m256i classes = _mm256_and_si256(
+                _mm256_shuffle_epi8(first_low, _mm256_and_si256(bytes, low_half)),
+                _mm256_shuffle_epi8(first_high,
+                                    _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low_half)));
+            const __m256i followers =
+                _mm256_shuffle_epi8(second_low, _mm256_and_si256(load32(p + 1), low_half));
+            const __m256i no_pair = _mm256_cmpeq_epi8(_mm256_and_si256(classes, followers), zero);
+            const __m256i sixth = load32(p + 5);
+            const __m256i translated_name = _mm256_andnot_si256(
+                _mm256_or_si256(_mm256_cmpeq_epi8(sixth, letter_e),
+                                _mm256_cmpeq_epi8(sixth, letter_p)),
+                _mm256_and_si256(_mm256_cmpeq_epi8(bytes, name_n),
+                                 _mm256_cmpeq_epi8(load32(p + 4), bracket)));
+            const auto skip = static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_or_si256(no_pair, translated_name)));
+            const auto hits =
+                static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, newline)));
+            feeds |= static_cast<std::uint64_t>(hits) << (32 * half);
+            passed_over |= static_cast<std::uint64_t>(skip) << (32 * half);
+        }
+        newlines[w] = feeds;
+        candidates[w] = ~passed_over;
+    }
+}
+
+#endif
+
 void newline_words(const unsigned char* at, std::size_t count, std::uint64_t* words,
                    VectorWidth width) {
 #if defined(VORLEN_LINE_STARTS_VECTOR)
@@ -275,6 +395,39 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_starts_bmi(
 }
 #endif
 
+#if defined(VORLEN_LINE_STARTS_VECTOR)
+// As read_starts, for a chunk whose candidates line_words_avx2 gave: only the line starts that
+// are candidates are listed, and then tested. Few are (about one line in eight of a desktop
+// file), so most words list none and the loop over a word's starts is seldom entered.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_candidate_starts(
+    const unsigned char* bytes, std::size_t pos, std::size_t size, const std::uint64_t* newlines,
+    const std::uint64_t* candidates, std::uint16_t* offsets) {
+    const std::size_t length = std::min(size - pos, LineStarts::kChunkSize);
+    const std::size_t words = (length + 63) / 64;
+    std::uint64_t carry = pos == 0 || bytes[pos - 1] == '\n' ? 1 : 0;
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t starts = ((newlines[w] << 1) | carry) & candidates[w];
+        carry = newlines[w] >> 63;
+        if (64 * w + 64 > length) starts &= ~(~std::uint64_t{0} << (length - 64 * w));
+        while (starts != 0) {
+            offsets[count++] = static_cast<std::uint16_t>(64 * w + std::countr_zero(starts));
+            starts &= starts - 1;
+        }
+    }
+    const std::size_t in_place = size >= kLookAhead ? size - kLookAhead + 1 : 0;
+    unsigned char tail[2 * kLookAhead] = {};
+    std::memcpy(tail, bytes + in_place, size - in_place);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = pos + offsets[k];
+        offsets[kept] = offsets[k];
+        kept += may_read_at(at < in_place ? bytes + at : tail + (at - in_place));
+    }
+    return kept;
+}
+#endif
+
 std::size_t read_starts_of(const unsigned char* bytes, std::size_t pos, std::size_t size,
                            const std::uint64_t* newlines, std::uint16_t* offsets,
                            VectorWidth width) {
@@ -307,6 +460,32 @@ void LineStarts::load_chunk(std::size_t pos) {
     const std::size_t length = chunk_end_ - pos;
     const std::size_t full = length / 64;
     const std::size_t words = (length + 63) / 64;
+#if defined(VORLEN_LINE_STARTS_VECTOR)
+    if (width_ == VectorWidth::avx2 && processor_has_feature(CpuFeature::bmi)) {
+        // The words whose bytes and look-ahead all lie in the text are read in place; the last
+        // one or two through a copy padded with zeros, which are no line feeds and begin no
+        // line that is read.
+        const std::size_t readable = size - pos;
+        const std::size_t in_place =
+            readable >= 64 + kPassLookAhead
+                ? std::min(full, (readable - 64 - kPassLookAhead) / 64 + 1)
+                : 0;
+        line_words_avx2(bytes + pos, in_place, newlines_, candidates_);
+        if (in_place < words) {
+            alignas(32) unsigned char last[3 * 64] = {};
+            const std::size_t from = 64 * in_place;
+            std::memcpy(last, bytes + pos + from,
+                        std::min(readable - from, 64 * (words - in_place) + kPassLookAhead));
+            line_words_avx2(last, words - in_place, newlines_ + in_place,
+                            candidates_ + in_place);
+            // Line feeds past the chunk belong to the next one.
+            if (length % 64 != 0) newlines_[words - 1] &= ~(~std::uint64_t{0} << (length % 64));
+        }
+        read_count_ = read_candidate_starts(bytes, pos, size, newlines_, candidates_, offsets_);
+        next_read_ = 0;
+        return;
+    }
+#endif
     newline_words(bytes + pos, full, newlines_, width_);
     if (full < words) {
         // The last bytes are copied into zeros, which are no line feeds.

@@ -140,6 +140,32 @@ TEST_P(LineStartsAtWidth, FindsTheSameLinesAsThePlainSearch) {
     }
 }
 
+// Lines made of the bytes that the first bytes of the keys read share a low or a high half
+// with ("S" and "#" with "C", "K" with "[", "D" with "T", "G", "X"...), of the second bytes of
+// those keys and their look-alikes, of "Name[" and the letters after it, and of blanks, control
+// bytes and bytes outside ASCII: a test on the halves of bytes must let every line that is read
+// through, however the bytes fall.
+TEST_P(LineStartsAtWidth, FindsLinesMadeOfBytesThatLookAlike) {
+    const std::string alphabet =
+        "CNTEMHI[ SKDGX#3c^nNameyrexicaoqYRXI[]=_enptUSBR\t\r\x0B\x01\x1F\x80\xA0\xC2\xFF";
+    const std::vector<std::string> heads = {"Name[",  "Name[e", "Name[p", "Name[es]", "Name[pl]",
+                                            "Nam",    "Name",   "Ty",     "Tr",       "Te",
+                                            "Ex",     "Mi",     "Hi",     "Ic",       "Ca",
+                                            "Co",     "Sa",     "Ka",     "Da",       "#a"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        const unsigned lines = random() % 30;
+        for (unsigned k = 0; k < lines; ++k) {
+            if (random() % 2 == 0) text += heads[random() % heads.size()];
+            const unsigned length = random() % 12;
+            for (unsigned i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+            if (random() % 6 != 0) text += '\n';
+        }
+        ASSERT_NO_FATAL_FAILURE(expect_plain_walk(text));
+    }
+}
+
 TEST_P(LineStartsAtWidth, FindsLinesAtEveryOffsetAndAtTheEnd) {
     // A line that matters after a run of length n: it starts at every offset of the 64-byte
     // windows and at the text's last bytes, where the window is copied out.
