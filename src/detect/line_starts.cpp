@@ -397,7 +397,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_starts_bmi(
 
 #if defined(VORLEN_LINE_STARTS_VECTOR)
 // As read_starts, for a chunk whose candidates line_words_avx2 gave: only the line starts that
-// are candidates are listed, and then tested. Few are (about one line in eight of a desktop
+// are candidates are listed, and then tested. Few are (about one line in nine of a desktop
 // file), so most words list none and the loop over a word's starts is seldom entered.
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_candidate_starts(
     const unsigned char* bytes, std::size_t pos, std::size_t size, const std::uint64_t* newlines,
