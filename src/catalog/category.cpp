@@ -170,8 +170,6 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories = {{
 
 const CategoryInfo& info(Category category) { return kCategories[category_index(category)]; }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Equal when only the letters A to Z differ in case; every other byte must match exactly.
 bool equals_ascii_folded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -14,6 +14,11 @@ namespace vorlen {
 // UTF-8 is never removed.
 std::string_view trim_unicode_space(std::string_view text);
 
+// The letters A to Z lower-cased; every other byte as it is.
+constexpr char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Full Unicode lower-casing (root locale, so "İ" becomes "i̇"). Invalid UTF-8 sequences are kept
 // byte for byte.
 std::string unicode_lower(std::string_view text);

@@ -323,6 +323,32 @@ void newline_words(const unsigned char* at, std::size_t count, std::uint64_t* wo
     newline_words_scalar(at, count, words);
 }
 
+// Tests the `count` line starts listed in `offsets` (from pos, in order) and keeps in place the
+// ones to read; returns how many. The test reads kLookAhead bytes: it runs in the text while the
+// text holds them, and on a copy of the text's last bytes padded with zeros after that.
+[[gnu::always_inline]] inline std::size_t keep_starts_to_read(const unsigned char* bytes,
+                                                              std::size_t pos, std::size_t size,
+                                                              std::uint16_t* offsets,
+                                                              std::size_t count) {
+    const std::size_t in_place = size >= kLookAhead ? size - kLookAhead + 1 : 0;
+    unsigned char tail[2 * kLookAhead] = {};
+    std::memcpy(tail, bytes + in_place, size - in_place);
+    std::size_t kept = 0;
+    std::size_t k = 0;
+    const std::size_t in_place_end = in_place > pos ? in_place - pos : 0;
+    for (; k < count && offsets[k] < in_place_end; ++k) {
+        const std::uint16_t offset = offsets[k];
+        offsets[kept] = offset;
+        kept += may_read_at(bytes + pos + offset);
+    }
+    for (; k < count; ++k) {
+        const std::uint16_t offset = offsets[k];
+        offsets[kept] = offset;
+        kept += may_read_at(tail + (pos + offset - in_place));
+    }
+    return kept;
+}
+
 // Lists in `offsets` the offsets from pos of the line starts of the chunk at pos (kChunkSize
 // bytes, or up to the end of the text) that may be read, in order; `newlines` holds its line
 // feeds. Returns how many.
@@ -358,26 +384,8 @@ void newline_words(const unsigned char* at, std::size_t count, std::uint64_t* wo
         count += found;
     }
 
-    // Then each is tested, and the ones to read are kept in place. The test
-    // reads kLookAhead bytes: it runs in the text while the text holds them, and on a copy of
-    // the text's last bytes padded with zeros after that.
-    const std::size_t in_place = size >= kLookAhead ? size - kLookAhead + 1 : 0;
-    unsigned char tail[2 * kLookAhead] = {};
-    std::memcpy(tail, bytes + in_place, size - in_place);
-    std::size_t kept = 0;
-    std::size_t k = 0;
-    const std::size_t in_place_end = in_place > pos ? in_place - pos : 0;
-    for (; k < count && offsets[k] < in_place_end; ++k) {
-        const std::uint16_t offset = offsets[k];
-        offsets[kept] = offset;
-        kept += may_read_at(bytes + pos + offset);
-    }
-    for (; k < count; ++k) {
-        const std::uint16_t offset = offsets[k];
-        offsets[kept] = offset;
-        kept += may_read_at(tail + (pos + offset - in_place));
-    }
-    return kept;
+    // Then each is tested, and the ones to read are kept.
+    return keep_starts_to_read(bytes, pos, size, offsets, count);
 }
 
 std::size_t read_starts_plain(const unsigned char* bytes, std::size_t pos, std::size_t size,
@@ -415,16 +423,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_candidate_start
             starts &= starts - 1;
         }
     }
-    const std::size_t in_place = size >= kLookAhead ? size - kLookAhead + 1 : 0;
-    unsigned char tail[2 * kLookAhead] = {};
-    std::memcpy(tail, bytes + in_place, size - in_place);
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t at = pos + offsets[k];
-        offsets[kept] = offsets[k];
-        kept += may_read_at(at < in_place ? bytes + at : tail + (at - in_place));
-    }
-    return kept;
+    return keep_starts_to_read(bytes, pos, size, offsets, count);
 }
 #endif
 

@@ -32,8 +32,6 @@ constexpr off_t kFolderBytesPerMiss = 512;
 // A folder that lists more names than this is not held in memory: it keeps being searched.
 constexpr std::size_t kMostListedNames = 65536;
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string ascii_lowered(std::string_view name) {
     std::string lowered(name);
     for (char& c : lowered) c = ascii_lower(c);
