@@ -67,7 +67,7 @@ std::optional<std::string> resolve_desktop_id(Category category, std::string_vie
     }
     const std::string_view program = item != nullptr ? item->id : app;
     const EntryRule rule = entry_rule(category, program, user_defaults);
-    if (const DesktopEntry* found = program_entry(entries, rule)) return found->desktop_id;
+    if (const DesktopEntry* found = program_entry(entries, rule)) return found->desktop_id.str();
     // No installed entry runs it. The catalogue's desktop id is still written for a catalogue
     // program, and named as not installed, unless an installed entry of that id runs another
     // program: gedit is not gnome-text-editor's org.gnome.TextEditor.desktop.

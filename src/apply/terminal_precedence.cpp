@@ -49,7 +49,7 @@ TerminalsFile parse_terminals_file(std::string path, std::string_view text) {
 TerminalsChain::TerminalsChain(std::vector<TerminalsFile> files,
                                std::span<const DesktopEntry> entries)
     : files_(std::move(files)) {
-    for (const DesktopEntry& entry : entries) installed_ids_.insert(entry.desktop_id);
+    for (const DesktopEntry& entry : entries) installed_ids_.insert(entry.desktop_id.str());
 }
 
 TerminalsChain TerminalsChain::read(std::span<const DesktopEntry> entries) {

@@ -86,7 +86,7 @@ std::optional<std::string> entry_program_id(const DesktopEntry& entry) {
     if (!entry.program) return std::nullopt;
     const std::optional<std::string_view> last = last_path_component(*entry.program);
     if (last && is_valid_utf8(*last)) return std::string(*last);
-    return *entry.program;
+    return entry.program->str();
 }
 
 bool entry_serves(const DesktopEntry& entry, Category category, const MimeAliases& aliases) {

@@ -351,7 +351,7 @@ class ScopedFd {
 // A file name of a listing that qualifies as a desktop entry. The name's storage is handed on
 // to the entry when the file is added, so listing everything first costs little memory.
 struct ListedFile {
-    std::string name;
+    EntryText name;
     bool regular = false;  // the listing says it is a regular file
     std::size_t hash = 0;  // of the name, found while the listing is at hand
 };
@@ -397,7 +397,7 @@ class AddedNames {
         slots_[slot] = static_cast<std::uint32_t>(index + 1);
     }
     // Records a name that no entry is added under, in the free slot that slot_of gave for it.
-    void hide(std::size_t slot, std::string name) {
+    void hide(std::size_t slot, EntryText name) {
         hidden_.push_back(std::move(name));
         slots_[slot] = kHiddenBit | static_cast<std::uint32_t>(hidden_.size());
     }
@@ -415,7 +415,7 @@ class AddedNames {
     // in memory anyway.
     std::vector<std::uint32_t> slots_;
     // A deque, so that the names stay where they are as it grows.
-    std::deque<std::string> hidden_;
+    std::deque<EntryText> hidden_;
 };
 
 }  // namespace
@@ -461,7 +461,7 @@ std::optional<std::string_view> shown_name(const ParsedDesktopFile& parsed, Lang
 }
 
 std::string_view entry_name(const DesktopEntry& entry, Lang lang) {
-    const std::string& shown = lang == Lang::portuguese ? entry.name_pt : entry.name_en;
+    const EntryText& shown = lang == Lang::portuguese ? entry.name_pt : entry.name_en;
     return shown.empty() ? std::string_view(entry.name) : std::string_view(shown);
 }
 
@@ -565,7 +565,7 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
             if (item->d_type == DT_DIR) continue;  // a folder would fail to read
             if (!is_valid_utf8(file_name) || has_control_character(file_name)) continue;
             files.push_back(
-                {std::string(file_name), item->d_type == DT_REG, AddedNames::hash_of(file_name)});
+                {EntryText(file_name), item->d_type == DT_REG, AddedNames::hash_of(file_name)});
         }
         current.end = files.size();
         listed.push_back(current);
@@ -581,17 +581,21 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
     PathSearch& try_exec_search = path_search ? *path_search : own_search;
     const VectorWidth width = widest_vector_width();
 
+    // Each listed file leaves the list as it is taken, so that the list's memory goes back to
+    // the allocator for the entries as the scan goes, and the scan's peak holds only one of them.
     for (const ListedFolder& folder : listed) {
         // The files are opened relative to their folder, which spares a path walk for each. A
         // folder that has gone since it was listed leaves its files out, as unreadable ones.
         const ScopedFd folder_fd(open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (folder_fd.get() < 0) continue;
-        const FileEnd file_end = is_local_page_cache_file_system(folder_fd.get())
+        const FileEnd file_end = folder_fd.get() >= 0 &&
+                                         is_local_page_cache_file_system(folder_fd.get())
                                      ? FileEnd::short_read_inside_page
                                      : FileEnd::empty_read;
         for (std::size_t k = folder.first; k < folder.end; ++k) {
-            ListedFile& file = files[k];
-            if (k + 1 < files.size()) added.prefetch(files[k + 1].hash);
+            ListedFile file = std::move(files.front());
+            files.pop_front();
+            if (folder_fd.get() < 0) continue;
+            if (!files.empty()) added.prefetch(files.front().hash);
             const std::size_t slot = added.slot_of(file.name, file.hash);
             if (added.holds(slot)) continue;
 
@@ -616,16 +620,16 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
 
             DesktopEntry entry;
             entry.desktop_id = std::move(file.name);
-            entry.name = parsed.name ? std::string(*parsed.name) : entry.desktop_id;
+            entry.name = parsed.name ? EntryText(*parsed.name) : entry.desktop_id;
             if (parsed.exec) {
                 entry.program = exec_program(*parsed.exec);
                 entry.opens_files = exec_opens_files(*parsed.exec);
             }
-            if (parsed.mime_types) entry.mime_types = std::string(*parsed.mime_types);
-            entry.icon = std::string(parsed.icon);
+            if (parsed.mime_types) entry.mime_types = *parsed.mime_types;
+            entry.icon = parsed.icon;
             // Most entries show their name in both languages: the fields stay empty then.
-            auto keep_if_other = [&](std::string& field, std::optional<std::string_view> shown) {
-                if (shown && *shown != entry.name) field = std::string(*shown);
+            auto keep_if_other = [&](EntryText& field, std::optional<std::string_view> shown) {
+                if (shown && *shown != entry.name) field = *shown;
             };
             keep_if_other(entry.name_pt,
                           first_name(parsed.name_pt_br, parsed.name_pt, parsed.plain_name));

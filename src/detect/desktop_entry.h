@@ -8,24 +8,26 @@
 
 #include "catalog/lang.h"
 #include "catalog/vector_width.h"
+#include "detect/entry_text.h"
 
 namespace vorlen {
 
 class PathSearch;
 
-// One scanned desktop entry.
+// One scanned desktop entry. Its texts are EntryTexts, so that the thousands a scan keeps take
+// half the room they would with std::strings.
 struct DesktopEntry {
-    std::string desktop_id;              // file name, ".desktop" included
-    std::string name;                    // first Name or Name[en]; the file name when neither
-    std::optional<std::string> program;  // what the Exec line starts
-    std::string mime_types{};            // the MimeType value as written: types ending in ";"
-    bool opens_files = false;            // the Exec line takes files or URLs (%f %F %u %U)
-    std::string icon{};                  // the Icon value as written; empty when none
+    EntryText desktop_id;              // file name, ".desktop" included
+    EntryText name;                    // first Name or Name[en]; the file name when neither
+    std::optional<EntryText> program;  // what the Exec line starts
+    EntryText mime_types{};            // the MimeType value as written: types ending in ";"
+    bool opens_files = false;          // the Exec line takes files or URLs (%f %F %u %U)
+    EntryText icon{};                  // the Icon value as written; empty when none
     // The name shown in Portuguese (Name[pt_BR], Name[pt], Name) and in English (Name[en_US],
     // Name[en], Name) when the translated keys give one other than `name`; empty otherwise, and
     // then `name` is shown. entry_name chooses.
-    std::string name_pt{};
-    std::string name_en{};
+    EntryText name_pt{};
+    EntryText name_en{};
     bool terminal_emulator = false;  // Categories lists TerminalEmulator
     bool terminal = false;           // Terminal=true: the program runs inside a terminal
 

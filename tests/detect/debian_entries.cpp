@@ -298,7 +298,7 @@ DesktopEntry entry_of(const ShippedEntry& shipped) {
     const ParsedDesktopFile parsed = parse_desktop_file(shipped.text);
     DesktopEntry entry;
     entry.desktop_id = std::string(shipped.file);
-    entry.name = parsed.name.value_or(entry.desktop_id);
+    entry.name = parsed.name ? EntryText(*parsed.name) : entry.desktop_id;
     if (parsed.exec) {
         entry.program = exec_program(*parsed.exec);
         entry.opens_files = exec_opens_files(*parsed.exec);

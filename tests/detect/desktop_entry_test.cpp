@@ -634,7 +634,7 @@ class DesktopScan : public ::testing::Test {
 
     static std::vector<std::string> ids(const std::vector<DesktopEntry>& entries) {
         std::vector<std::string> out;
-        for (const DesktopEntry& entry : entries) out.push_back(entry.desktop_id);
+        for (const DesktopEntry& entry : entries) out.push_back(entry.desktop_id.str());
         return out;
     }
 

@@ -22,7 +22,7 @@ std::string chosen_id(Category category, std::string_view program,
                       const TypeDefaults* user_defaults = nullptr) {
     const DesktopEntry* found =
         program_entry(entries, entry_rule(category, program, user_defaults));
-    return found == nullptr ? "(none)" : found->desktop_id;
+    return found == nullptr ? "(none)" : found->desktop_id.str();
 }
 
 // The packages put entries that run the same program side by side, and the folder listing may
