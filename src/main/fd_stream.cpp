@@ -21,6 +21,7 @@ bool write_all(int fd, std::string_view text) {
 }
 
 bool write_shown(int fd, std::string_view text) {
+    if (text.empty()) return true;
     if (::isatty(fd) != 1) return write_all(fd, text);
     return write_all(fd, terminal_safe(text));
 }

@@ -182,6 +182,20 @@ AppState read_defaults_file(const std::string& path) {
     return parse_defaults_json(*text).value_or(AppState{});
 }
 
+// The choices of the file when it exists, read or not (path_exists); none when it does not. One
+// open instead of a stat and an open in the usual cases: it fails with ENOENT or ENOTDIR
+// exactly when stat does, and any other failure is settled by stat.
+std::optional<AppState> read_existing_defaults_file(const std::string& path) {
+    std::error_code error;
+    const std::optional<std::string> text = read_whole_file(path, &error, kMaxListFileSize);
+    if (text) return parse_defaults_json(*text).value_or(AppState{});
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        return std::nullopt;
+    }
+    if (!path_exists(path)) return std::nullopt;
+    return AppState{};
+}
+
 // The JSON library ends the whole parse at a number beyond the range of a double, although the
 // number is valid JSON and may stand under a key whose value is skipped. Each such number (and
 // one too small to tell from zero) becomes 0.0: still a number with a fraction, which the rules
@@ -265,14 +279,11 @@ const std::optional<std::string>& AppState::choice(Category category) const {
 
 AppState AppState::load() {
     // A main file that exists hides the fallback even when it cannot be read or parsed.
-    if (const std::string main_path = defaults_json_path(); path_exists(main_path)) {
-        return read_defaults_file(main_path);
+    if (std::optional<AppState> state = read_existing_defaults_file(defaults_json_path())) {
+        return std::move(*state);
     }
-    if (const std::string fallback = join_path(state_app_dir(), "defaults.json");
-        path_exists(fallback)) {
-        return read_defaults_file(fallback);
-    }
-    return AppState{};
+    return read_existing_defaults_file(join_path(state_app_dir(), "defaults.json"))
+        .value_or(AppState{});
 }
 
 std::error_code AppState::save() const {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "paths/file_io.h"
@@ -452,6 +454,28 @@ TEST_F(AppStateFileTest, DanglingMainLinkCountsAsMissing) {
     std::filesystem::create_directories(dir_.file("config/vorlen"));
     ASSERT_EQ(::symlink("nowhere.json", main_path().c_str()), 0);
     EXPECT_EQ(AppState::load().terminal, "foot");
+}
+
+// A main path that no file can stand at counts as missing, as a dangling link does, whatever
+// the reason the system gives: a file where a folder of the path should be, or links that lead
+// round in a loop.
+TEST_F(AppStateFileTest, MainPathThatCannotHoldAFileCountsAsMissing) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a file where the folder is",
+         [&] { dir_.write("config/vorlen", "not a folder"); }},
+        {"a link loop",
+         [&] {
+             std::filesystem::create_directories(dir_.file("config/vorlen"));
+             ASSERT_EQ(::symlink("defaults.json", main_path().c_str()), 0);
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(dir_.file("config"));
+        dir_.write("state/vorlen/defaults.json", "{\"terminal\": \"foot\"}");
+        make();
+        EXPECT_EQ(AppState::load().terminal, "foot");
+    }
 }
 
 TEST_F(AppStateFileTest, SettingsFolderOverrideIsUsedForLoadAndSave) {
