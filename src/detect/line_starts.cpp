@@ -261,14 +261,18 @@ __attribute__((target("avx2"))) inline __m256i table32(const std::uint8_t* bytes
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
-// For `count` words of 64 bytes from `at` (readable up to 64 count + kPassLookAhead): the line
-// feeds, as newline_words gives them, and the candidates: a clear bit k of candidates[w] means
-// that a line starting at byte 64 w + k is not read. Besides the pairs above, a "Name[" line is
-// not read unless its sixth byte is "e" or "p" (Name[en], Name[pt]...): most of a file's lines
-// are translated names.
-__attribute__((target("avx2"))) void line_words_avx2(const unsigned char* at, std::size_t count,
-                                                     std::uint64_t* newlines,
-                                                     std::uint64_t* candidates) {
+// For the words [first, end) of a chunk of `length` bytes, whose bytes start at `at` (readable
+// up to 64 bytes a word + kPassLookAhead): the line feeds, as newline_words gives them, in
+// newlines[w]; and, appended to offsets from `count`, the offsets of the line starts that may be
+// read, judged from their first bytes in the vector registers. Besides the pairs above, a
+// "Name[" line is not read unless its sixth byte is "e" or "p" (Name[en], Name[pt]...): most of
+// a file's lines are translated names. `carry` says whether a line starts at the first word, and
+// then whether one starts after the last. Returns the new count. Few line starts are listed
+// (about one line in nine of a desktop file), so most words list none and the loop over a word's
+// starts is seldom entered.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t line_words_avx2(
+    const unsigned char* at, std::size_t first, std::size_t end, std::size_t length,
+    std::uint64_t* newlines, std::uint64_t& carry, std::uint16_t* offsets, std::size_t count) {
     const __m256i first_low = table32(kNibbles.first_low);
     const __m256i first_high = table32(kNibbles.first_high);
     const __m256i second_low = table32(kNibbles.second_low);
@@ -279,11 +283,11 @@ __attribute__((target("avx2"))) void line_words_avx2(const unsigned char* at, st
     const __m256i bracket = _mm256_set1_epi8('[');
     const __m256i letter_e = _mm256_set1_epi8('e');
     const __m256i letter_p = _mm256_set1_epi8('p');
-    for (std::size_t w = 0; w < count; ++w) {
+    for (std::size_t w = first; w < end; ++w) {
         std::uint64_t feeds = 0;
         std::uint64_t passed_over = 0;
         for (int half = 0; half < 2; ++half) {
-            const unsigned char* p = at + 64 * w + 32 * half;
+            const unsigned char* p = at + 64 * (w - first) + 32 * half;
             const __m256i bytes = load32(p);
             const __m256i classes = _mm256_and_si256(
                 _mm256_shuffle_epi8(first_low, _mm256_and_si256(bytes, low_half)),
@@ -306,8 +310,17 @@ __attribute__((target("avx2"))) void line_words_avx2(const unsigned char* at, st
             passed_over |= static_cast<std::uint64_t>(skip) << (32 * half);
         }
         newlines[w] = feeds;
-        candidates[w] = ~passed_over;
+        std::uint64_t starts = ((feeds << 1) | carry) & ~passed_over;
+        carry = feeds >> 63;
+        if (starts == 0) continue;
+        // Past the end of the chunk (the zeros after the end of the text) no line starts.
+        if (64 * w + 64 > length) starts &= ~(~std::uint64_t{0} << (length - 64 * w));
+        while (starts != 0) {
+            offsets[count++] = static_cast<std::uint16_t>(64 * w + std::countr_zero(starts));
+            starts &= starts - 1;
+        }
     }
+    return count;
 }
 
 #endif
@@ -403,30 +416,6 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_starts_bmi(
 }
 #endif
 
-#if defined(VORLEN_LINE_STARTS_VECTOR)
-// As read_starts, for a chunk whose candidates line_words_avx2 gave: only the line starts that
-// are candidates are listed, and then tested. Few are (about one line in nine of a desktop
-// file), so most words list none and the loop over a word's starts is seldom entered.
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_candidate_starts(
-    const unsigned char* bytes, std::size_t pos, std::size_t size, const std::uint64_t* newlines,
-    const std::uint64_t* candidates, std::uint16_t* offsets) {
-    const std::size_t length = std::min(size - pos, LineStarts::kChunkSize);
-    const std::size_t words = (length + 63) / 64;
-    std::uint64_t carry = pos == 0 || bytes[pos - 1] == '\n' ? 1 : 0;
-    std::size_t count = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-        std::uint64_t starts = ((newlines[w] << 1) | carry) & candidates[w];
-        carry = newlines[w] >> 63;
-        if (64 * w + 64 > length) starts &= ~(~std::uint64_t{0} << (length - 64 * w));
-        while (starts != 0) {
-            offsets[count++] = static_cast<std::uint16_t>(64 * w + std::countr_zero(starts));
-            starts &= starts - 1;
-        }
-    }
-    return keep_starts_to_read(bytes, pos, size, offsets, count);
-}
-#endif
-
 std::size_t read_starts_of(const unsigned char* bytes, std::size_t pos, std::size_t size,
                            const std::uint64_t* newlines, std::uint16_t* offsets,
                            VectorWidth width) {
@@ -469,18 +458,21 @@ void LineStarts::load_chunk(std::size_t pos) {
             readable >= 64 + kPassLookAhead
                 ? std::min(full, (readable - 64 - kPassLookAhead) / 64 + 1)
                 : 0;
-        line_words_avx2(bytes + pos, in_place, newlines_, candidates_);
+        std::uint64_t carry = pos == 0 || bytes[pos - 1] == '\n' ? 1 : 0;
+        std::size_t count =
+            line_words_avx2(bytes + pos, 0, in_place, length, newlines_, carry, offsets_, 0);
         if (in_place < words) {
             alignas(32) unsigned char last[3 * 64] = {};
             const std::size_t from = 64 * in_place;
             std::memcpy(last, bytes + pos + from,
                         std::min(readable - from, 64 * (words - in_place) + kPassLookAhead));
-            line_words_avx2(last, words - in_place, newlines_ + in_place,
-                            candidates_ + in_place);
+            count = line_words_avx2(last, in_place, words, length, newlines_, carry, offsets_,
+                                    count);
             // Line feeds past the chunk belong to the next one.
             if (length % 64 != 0) newlines_[words - 1] &= ~(~std::uint64_t{0} << (length % 64));
         }
-        read_count_ = read_candidate_starts(bytes, pos, size, newlines_, candidates_, offsets_);
+        // Then each listed start is tested, and the ones to read are kept.
+        read_count_ = keep_starts_to_read(bytes, pos, size, offsets_, count);
         next_read_ = 0;
         return;
     }

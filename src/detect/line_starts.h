@@ -48,9 +48,6 @@ class LineStarts {
     std::size_t read_count_ = 0;  // the line starts to read, in offsets_
     std::size_t next_read_ = 0;   // the first of them not yet passed
     std::uint64_t newlines_[kChunkWords];  // bit k of word w: a "\n" at chunk_ + 64 w + k
-    // With AVX2: bit k of word w is clear where the line start test would say no for a line
-    // starting at chunk_ + 64 w + k, judged from its first bytes in the vector registers.
-    std::uint64_t candidates_[kChunkWords];
     // The offsets from chunk_ of the chunk's line starts, and then of those to read; a few more
     // than there can be, since two offsets are written for every word before they are counted.
     std::uint16_t offsets_[kChunkSize + 4];
