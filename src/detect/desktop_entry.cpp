@@ -30,6 +30,7 @@
 #include "detect/installed.h"
 #include "detect/line_starts.h"
 #include "detect/path_search.h"
+#include "paths/batched_close.h"
 #include "paths/file_io.h"
 #include "paths/local_file_system.h"
 #include "paths/paths.h"
@@ -583,6 +584,8 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
 
     // Each listed file leaves the list as it is taken, so that the list's memory goes back to
     // the allocator for the entries as the scan goes, and the scan's peak holds only one of them.
+    // The files' descriptors are closed a run at a time: one system call for many.
+    BatchedClose closes;
     for (const ListedFolder& folder : listed) {
         // The files are opened relative to their folder, which spares a path walk for each. A
         // folder that has gone since it was listed leaves its files out, as unreadable ones.
@@ -601,7 +604,7 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
 
             // A file past the limit is skipped like an unreadable one, without reading it.
             const auto text = read_file_at(folder_fd.get(), file.name.c_str(), file.regular,
-                                           buffer, kMaxSmallFileSize, file_end);
+                                           buffer, kMaxSmallFileSize, file_end, &closes);
             if (!text || !is_valid_utf8(*text, width)) continue;
             const ParsedView parsed = parse_view(*text, width);
             // The user deleted it, whatever its type: the name is taken, and no file of it in a

@@ -1,5 +1,7 @@
 #include "paths/file_io.h"
 
+#include "paths/batched_close.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -136,14 +138,27 @@ std::optional<std::string> read_whole_file(const std::string& path, std::error_c
 
 std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
                                              bool listed_as_regular, std::string& buffer,
-                                             std::size_t limit, FileEnd end) {
+                                             std::size_t limit, FileEnd end,
+                                             BatchedClose* closes) {
     // Non-blocking, so that opening a pipe does not wait for a writer.
-    const int fd = ::openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = ::openat(folder_fd, name, kFlags);
+    // The descriptors held for closing may be what the process's limit lacks.
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && closes != nullptr && closes->flush()) {
+        fd = ::openat(folder_fd, name, kFlags);
+    }
     if (fd < 0) return std::nullopt;
     struct FdCloser {
         int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
+        BatchedClose* closes;
+        ~FdCloser() {
+            if (closes != nullptr) {
+                closes->add(fd);
+            } else {
+                ::close(fd);
+            }
+        }
+    } closer{fd, closes};
     // The size of the opened file decides whether it is read at all; the buffer is made large
     // enough to take it whole.
     auto fits = [fd, limit, &buffer] {

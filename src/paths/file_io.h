@@ -11,6 +11,8 @@
 
 namespace vorlen {
 
+class BatchedClose;
+
 // The largest desktop entry or stylesheet read: a hundred times the largest ordinary one.
 inline constexpr std::size_t kMaxSmallFileSize = std::size_t{4} << 20;
 // The largest mimeapps.list or defaults.json read; a larger one is never rewritten.
@@ -38,11 +40,14 @@ enum class FileEnd {
 // call) and returns a view of its bytes. Nullopt when it cannot be opened or read, is no regular
 // file, or is larger than the limit. `listed_as_regular` spares the status query for files the
 // folder listing already showed as regular: their size is only asked for once a file fills the
-// buffer, before any more of it is read.
+// buffer, before any more of it is read. With `closes`, the file's descriptor is handed to it
+// instead of closed at once (and when no descriptor is left to open the file, those it holds are
+// closed first).
 [[nodiscard]] std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
                                                            bool listed_as_regular,
                                                            std::string& buffer, std::size_t limit,
-                                                           FileEnd end = FileEnd::empty_read);
+                                                           FileEnd end = FileEnd::empty_read,
+                                                           BatchedClose* closes = nullptr);
 
 // The permission bits of the folders the program creates (less the umask): the settings are
 // the user's alone, as GLib keeps them.
