@@ -359,8 +359,7 @@ struct ListedFile {
 
 struct ListedFolder {
     const std::string* path = nullptr;
-    std::size_t first = 0;  // its files in the list of listed files
-    std::size_t end = 0;
+    std::size_t count = 0;  // its files, the next ones in the list of listed files
 };
 
 // The file names taken so far, for the rule that the first entry of a name wins: those of the
@@ -558,7 +557,7 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
         // One listing is open at a time, however many folders there are.
         const std::unique_ptr<DIR, FolderCloser> dir(opendir(folder.c_str()));
         if (!dir) continue;
-        ListedFolder current{&folder, files.size(), files.size()};
+        const std::size_t first = files.size();
         // readdir returns nothing both at the end and on an error; either way the listing ends.
         while (const dirent* item = readdir(dir.get())) {
             const std::string_view file_name(item->d_name);
@@ -568,8 +567,7 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
             files.push_back(
                 {EntryText(file_name), item->d_type == DT_REG, AddedNames::hash_of(file_name)});
         }
-        current.end = files.size();
-        listed.push_back(current);
+        listed.push_back({&folder, files.size() - first});
     }
 
     std::vector<DesktopEntry> entries;
@@ -594,7 +592,7 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
                                          is_local_page_cache_file_system(folder_fd.get())
                                      ? FileEnd::short_read_inside_page
                                      : FileEnd::empty_read;
-        for (std::size_t k = folder.first; k < folder.end; ++k) {
+        for (std::size_t k = 0; k < folder.count; ++k) {
             ListedFile file = std::move(files.front());
             files.pop_front();
             if (folder_fd.get() < 0) continue;

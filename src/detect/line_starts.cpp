@@ -4,14 +4,14 @@
 //
 // A desktop file is mostly translations, one to a line (Name[de]=, Comment[ru]=, Keywords[ja]=),
 // and its lines are about fifty bytes long. Finding the line feeds costs a comparison and a mask
-// for each block of 32 bytes (AVX2), 16 (SSE2) or 8 (in a machine word). The line starts of a
-// chunk are then listed, two written for every 64 bytes whatever they hold, since how many lines
-// end in 64 bytes follows no pattern a branch predictor could learn. Each listed start costs two
-// table look-ups, and only a line that begins "Name" is looked at further, since Name has a
-// translation for every language and few of them are read. Telling the translations apart in
-// the vector registers instead (comparing every byte with the first bytes of Comment,
-// GenericName, Keywords and Name[xx]) costs about as much again as it saves, since a line
-// start comes only once in fifty bytes.
+// for each block of 32 bytes (AVX2), 16 (SSE2) or 8 (in a machine word). Without AVX2, the line
+// starts of a chunk are then listed, two written for every 64 bytes whatever they hold, since how
+// many lines end in 64 bytes follows no pattern a branch predictor could learn; each listed start
+// costs two table look-ups, and only a line that begins "Name" is looked at further, since Name
+// has a translation for every language and few of them are read. With AVX2 (and the bit
+// instructions that come with it), the pass that finds the line feeds also tests every byte as
+// the start of a line, by its first two bytes and, for "Name[", its sixth, and lists only the
+// starts that pass, about one line in nine; the same exact test then settles those.
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -365,10 +365,8 @@ void newline_words(const unsigned char* at, std::size_t count, std::uint64_t* wo
 // Lists in `offsets` the offsets from pos of the line starts of the chunk at pos (kChunkSize
 // bytes, or up to the end of the text) that may be read, in order; `newlines` holds its line
 // feeds. Returns how many.
-[[gnu::always_inline]] inline std::size_t read_starts(const unsigned char* bytes, std::size_t pos,
-                                                      std::size_t size,
-                                                      const std::uint64_t* newlines,
-                                                      std::uint16_t* offsets) {
+std::size_t read_starts(const unsigned char* bytes, std::size_t pos, std::size_t size,
+                        const std::uint64_t* newlines, std::uint16_t* offsets) {
     const std::size_t length = std::min(size - pos, LineStarts::kChunkSize);
     const std::size_t words = (length + 63) / 64;
     // Every line start of the chunk, in order: after each "\n", and at the chunk's start when
@@ -399,34 +397,6 @@ void newline_words(const unsigned char* at, std::size_t count, std::uint64_t* wo
 
     // Then each is tested, and the ones to read are kept.
     return keep_starts_to_read(bytes, pos, size, offsets, count);
-}
-
-std::size_t read_starts_plain(const unsigned char* bytes, std::size_t pos, std::size_t size,
-                              const std::uint64_t* newlines, std::uint16_t* offsets) {
-    return read_starts(bytes, pos, size, newlines, offsets);
-}
-
-#if defined(VORLEN_LINE_STARTS_VECTOR)
-// With the bit instructions that AVX2 processors have besides (tzcnt, blsr, popcnt), a count of
-// lines is one instruction rather than a call to a helper.
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t read_starts_bmi(
-    const unsigned char* bytes, std::size_t pos, std::size_t size, const std::uint64_t* newlines,
-    std::uint16_t* offsets) {
-    return read_starts(bytes, pos, size, newlines, offsets);
-}
-#endif
-
-std::size_t read_starts_of(const unsigned char* bytes, std::size_t pos, std::size_t size,
-                           const std::uint64_t* newlines, std::uint16_t* offsets,
-                           VectorWidth width) {
-#if defined(VORLEN_LINE_STARTS_VECTOR)
-    if (width == VectorWidth::avx2 && processor_has_feature(CpuFeature::bmi)) {
-        return read_starts_bmi(bytes, pos, size, newlines, offsets);
-    }
-#else
-    (void)width;
-#endif
-    return read_starts_plain(bytes, pos, size, newlines, offsets);
 }
 
 }  // namespace
@@ -485,7 +455,7 @@ void LineStarts::load_chunk(std::size_t pos) {
         newline_words(last, 1, newlines_ + full, width_);
     }
 
-    read_count_ = read_starts_of(bytes, pos, size, newlines_, offsets_, width_);
+    read_count_ = read_starts(bytes, pos, size, newlines_, offsets_);
     next_read_ = 0;
 }
 

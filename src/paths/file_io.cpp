@@ -1,7 +1,5 @@
 #include "paths/file_io.h"
 
-#include "paths/batched_close.h"
-
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -16,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "paths/batched_close.h"
 #include "paths/owner_ids.h"
 
 namespace vorlen {

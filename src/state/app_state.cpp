@@ -176,12 +176,6 @@ bool path_exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-AppState read_defaults_file(const std::string& path) {
-    const std::optional<std::string> text = read_whole_file(path, nullptr, kMaxListFileSize);
-    if (!text) return AppState{};
-    return parse_defaults_json(*text).value_or(AppState{});
-}
-
 // The choices of the file when it exists, read or not (path_exists); none when it does not. One
 // open instead of a stat and an open in the usual cases: it fails with ENOENT or ENOTDIR
 // exactly when stat does, and any other failure is settled by stat.
@@ -307,7 +301,7 @@ SaveResult AppState::update(const std::function<void(AppState&)>& change) {
             if (!old_text) {
                 // No main file yet: the fallback's choices carry over, as load gives them.
                 const std::string fallback = join_path(state_app_dir(), "defaults.json");
-                if (path_exists(fallback)) state = read_defaults_file(fallback);
+                state = read_existing_defaults_file(fallback).value_or(AppState{});
             } else if (std::optional<AppState> parsed = parse_defaults_json(*old_text)) {
                 state = std::move(*parsed);
             } else if (!old_text->empty()) {
