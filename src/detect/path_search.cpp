@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "catalog/unicode.h"
@@ -21,16 +23,21 @@ bool is_executable_regular(const struct stat& info) {
     return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
-// A lookup that finds nothing costs about a microsecond; listing a folder costs a few system
+// A lookup that finds nothing costs about a microsecond; listing a folder costs three system
 // calls and then about as much for every twenty entries. So a folder is listed once it has
-// missed as many names as listing it would cost: a few lookups for an empty folder, about
-// one for every 512 bytes of its size beyond that (directories report their size in bytes of
-// entries). Few lookups never pay for a listing; a large folder such as /usr/bin is listed only
-// after hundreds of misses.
-constexpr std::size_t kMissesBeforeListing = 8;
+// missed as many names as listing it would cost: three lookups for a folder of one block (most
+// PATH folders but /usr/bin), and one more for every 512 bytes of its size beyond that block
+// (directories report their size in bytes of entries). A few lookups never pay for a listing;
+// a large folder such as /usr/bin is listed only after hundreds of misses.
+constexpr std::size_t kMissesBeforeListing = 3;
+constexpr off_t kFolderFirstBlock = 4096;
 constexpr off_t kFolderBytesPerMiss = 512;
+// The listing is read this much at a time; a folder of one block takes one read and the one
+// that finds the end.
+constexpr std::size_t kListingBuffer = 16384;
 // A folder that lists more names than this is not held in memory: it keeps being searched.
 constexpr std::size_t kMostListedNames = 65536;
+constexpr std::size_t kAnswersAtFirst = 128;
 
 std::string ascii_lowered(std::string_view name) {
     std::string lowered(name);
@@ -86,7 +93,12 @@ void PathSearch::close_all() {
 
 void PathSearch::open_folder(std::size_t index) {
     Folder& folder = folders_[index];
-    const int fd = ::open(folder.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Opened for reading, so that the same descriptor can list it; a folder that may be
+    // searched but not read is opened for lookups only, and never listed.
+    int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folder.readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(folder.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         // Out of descriptors (a PATH of thousands of pieces): the folder is still searched, by
         // its path. Any other failure means no file can be found under it.
@@ -115,8 +127,9 @@ void PathSearch::open_folder(std::size_t index) {
     folder.inode = info.st_ino;
     folder.state = FolderState::open;
     folder.misses_before_listing =
-        kMissesBeforeListing + static_cast<std::size_t>(std::max<off_t>(info.st_size, 0) /
-                                                        kFolderBytesPerMiss);
+        kMissesBeforeListing +
+        static_cast<std::size_t>(std::max<off_t>(info.st_size - kFolderFirstBlock, 0) /
+                                 kFolderBytesPerMiss);
 }
 
 void PathSearch::count_miss(Folder& folder) {
@@ -127,37 +140,41 @@ void PathSearch::count_miss(Folder& folder) {
 void PathSearch::list_folder(Folder& folder) {
     // Only where lookups find what listings give: an automounter, a network or FUSE file
     // system, FAT's short names may answer a lookup for a name they do not list.
-    if (!is_local_page_cache_file_system(folder.fd)) return;
-    const int fd = ::openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return;
-    }
+    if (!folder.readable || !is_local_page_cache_file_system(folder.fd)) return;
     std::vector<std::string> names;
-    bool complete = true;
-    errno = 0;
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string_view name(item->d_name);
-        // A folder made to ignore the case of letters may also fold letters outside ASCII onto
-        // ASCII ones (the Kelvin sign onto "k"): a listing that holds any is not relied on.
-        if (!is_ascii(name) || names.size() == kMostListedNames) {
-            complete = false;
-            break;
+    alignas(dirent64) char buffer[kListingBuffer];
+    for (;;) {
+        const ssize_t got = ::getdents64(folder.fd, buffer, sizeof buffer);
+        // A listing cut short by an error is not used.
+        if (got < 0) return;
+        if (got == 0) break;
+        std::size_t at = 0;
+        while (at + offsetof(dirent64, d_name) <= static_cast<std::size_t>(got)) {
+            unsigned short record = 0;
+            std::memcpy(&record, buffer + at + offsetof(dirent64, d_reclen), sizeof record);
+            if (record <= offsetof(dirent64, d_name) ||
+                at + record > static_cast<std::size_t>(got)) {
+                return;
+            }
+            const char* name_start = buffer + at + offsetof(dirent64, d_name);
+            const std::string_view name(name_start,
+                                        ::strnlen(name_start, record - offsetof(dirent64, d_name)));
+            at += record;
+            // A folder made to ignore the case of letters may also fold letters outside ASCII
+            // onto ASCII ones (the Kelvin sign onto "k"): a listing that holds any is not
+            // relied on.
+            if (!is_ascii(name) || names.size() == kMostListedNames) return;
+            names.push_back(ascii_lowered(name));
         }
-        names.push_back(ascii_lowered(name));
     }
-    // readdir gives nothing both at the end and on an error; a listing cut short is not used.
-    if (errno != 0) complete = false;
-    ::closedir(dir);
-    if (!complete) return;
     std::sort(names.begin(), names.end());
     folder.names = std::move(names);
     folder.listed = true;
 }
 
 bool PathSearch::finds(std::string_view name) {
+    // A listing asks for the hundred programs of the catalogue: room for them from the start.
+    if (answers_.empty()) answers_.reserve(kAnswersAtFirst);
     if (const auto known = answers_.find(name); known != answers_.end()) return known->second;
     const bool found = look_up(name);
     answers_.emplace(name, found);

@@ -42,6 +42,7 @@ class PathSearch {
         std::string path;
         int fd = -1;
         FolderState state = FolderState::unopened;
+        bool readable = false;  // opened for reading, not only for lookups
         dev_t device = 0;
         ino_t inode = 0;
         // How many more names may be missing from it before it is listed; zero once it has

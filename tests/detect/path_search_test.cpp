@@ -157,8 +157,9 @@ TEST_F(PathSearchTest, AnswersEachNameAsFirstFoundAndANewSearchLooksAgain) {
 
 // A folder that many names are missing from is listed, and then answers from its listing: the
 // answers stay those of a stat of each PATH folder's path in turn, for names before and after
-// the listing, in a folder of a few files and in one of hundreds, for names that differ from a
-// file's only in the case of letters, and in a folder holding a name outside ASCII.
+// the listing, in a folder of a few files, in one of hundreds, in one whose listing takes
+// several reads, for names that differ from a file's only in the case of letters, and in a
+// folder holding a name outside ASCII.
 TEST_F(PathSearchTest, FoldersListedAfterManyMissesAnswerAsLookupsWould) {
     file("few/tool", 0755);
     file("few/Mixed", 0755);
@@ -167,12 +168,16 @@ TEST_F(PathSearchTest, FoldersListedAfterManyMissesAnswerAsLookupsWould) {
     link(file("real/exe", 0755), "few/to-exe");
     link(tmp_.file("nowhere"), "few/dangling");
     for (int k = 0; k < 400; ++k) file("many/prog-" + std::to_string(k), k % 3 == 0 ? 0644 : 0755);
+    // About 100 KB of listing, read a part at a time.
+    const std::string long_name(120, 'x');
+    for (int k = 0; k < 700; ++k) file("long/" + long_name + std::to_string(k), 0755);
     file("accented/caf\xC3\xA9", 0755);
     file("accented/plain", 0755);
-    env_.set("PATH", tmp_.file("few") + ":" + tmp_.file("many") + ":" + tmp_.file("accented"));
+    env_.set("PATH", tmp_.file("few") + ":" + tmp_.file("many") + ":" + tmp_.file("long") + ":" +
+                         tmp_.file("accented"));
 
     const std::vector<std::string> folders = {tmp_.file("few"), tmp_.file("many"),
-                                              tmp_.file("accented")};
+                                              tmp_.file("long"), tmp_.file("accented")};
     auto stat_finds = [&](const std::string& name) {
         for (const std::string& folder : folders) {
             struct stat info {};
@@ -193,6 +198,8 @@ TEST_F(PathSearchTest, FoldersListedAfterManyMissesAnswerAsLookupsWould) {
         names.emplace_back(name);
     }
     for (int k = 0; k < 400; k += 7) names.push_back("prog-" + std::to_string(k));
+    for (int k = 0; k < 720; k += 9) names.push_back(long_name + std::to_string(k));
+    names.push_back(long_name);
 
     PathSearch search;
     std::size_t found = 0;
