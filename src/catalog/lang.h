@@ -19,5 +19,9 @@ Lang current_lang();
 
 std::string_view localized(std::string_view pt, std::string_view en);
 std::string_view localized(const TextPair& pair);
+// The pair's text in a language already settled, for a command that shows many.
+constexpr std::string_view localized(const TextPair& pair, Lang lang) {
+    return lang == Lang::portuguese ? pair.pt : pair.en;
+}
 
 }  // namespace vorlen

@@ -147,6 +147,14 @@ std::string_view trim_unicode_space(std::string_view text) {
 }
 
 std::string unicode_lower(std::string_view text) {
+    // Text in ASCII (ids, most names, locale names) needs no decoding: no ASCII letter's lower
+    // case depends on its neighbours, and none lowers to more than itself.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(text);
+        for (char& c : out) c = ascii_lower(c);
+        return out;
+    }
     std::string out;
     out.reserve(text.size());
     // Runs of valid text are lowered as a whole, since the final sigma needs its neighbours;

@@ -43,8 +43,7 @@ void write_option(TextOut& out, const InstalledApp& app, std::string_view effect
 // goes through the entries once, not once per category.
 std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of(
     std::span<const Category> chosen, std::span<const DesktopEntry> entries,
-    PathSearch& path_search, const TypeDefaults* user_defaults = nullptr) {
-    const Lang lang = current_lang();
+    PathSearch& path_search, Lang lang, const TypeDefaults* user_defaults = nullptr) {
     if (chosen.size() == kCategoryCount) {
         return installed_apps_of_all(entries, user_defaults, lang, &path_search);
     }
@@ -64,7 +63,7 @@ std::optional<InstalledApp> saved_program_option(Category category, std::string_
                                                  std::span<const InstalledApp> options,
                                                  std::span<const DesktopEntry> entries,
                                                  const TypeDefaults& user_defaults,
-                                                 PathSearch& path_search) {
+                                                 PathSearch& path_search, Lang lang) {
     if (saved.empty() || find_catalog_entry(category, saved) != nullptr) return std::nullopt;
     for (const InstalledApp& option : options) {
         if (option.id == saved) return std::nullopt;
@@ -73,7 +72,7 @@ std::optional<InstalledApp> saved_program_option(Category category, std::string_
     app.id = std::string(saved);
     if (const DesktopEntry* entry =
             program_entry(entries, entry_rule(category, saved, &user_defaults))) {
-        app.name = std::string(entry_name(*entry, current_lang()));
+        app.name = std::string(entry_name(*entry, lang));
         app.desktop_id = entry->desktop_id;
         app.icon = entry->icon;
     } else if (path_search.finds(saved)) {
@@ -107,7 +106,7 @@ int write_ids(std::span<const std::string> words, TextOut& out, TextOut& err) {
     // One PATH search serves the scan's TryExec programs and the catalogue's.
     PathSearch path_search;
     const std::vector<DesktopEntry> entries = scan_desktop_entries(&path_search);
-    const auto all = installed_apps_of(chosen, entries, path_search);
+    const auto all = installed_apps_of(chosen, entries, path_search, current_lang());
     std::string text;
     for (Category category : chosen) {
         for (const InstalledApp& app : all[category_index(category)]) {
@@ -133,16 +132,19 @@ int cmd_list(std::span<const std::string> words, TextOut& out, TextOut& err) {
     const AppState state = AppState::load();
     // The user's own associations pick among several entries of one program, as `check` does.
     const TypeDefaults user_defaults = read_own_defaults();
-    const auto all = installed_apps_of(chosen, entries, path_search, &user_defaults);
+    // The language is settled once: every heading and name of the listing is in it.
+    const Lang lang = current_lang();
+    const auto all = installed_apps_of(chosen, entries, path_search, lang, &user_defaults);
     for (Category category : chosen) {
         const std::string effective = state.effective(category);
         const std::vector<InstalledApp>& apps = all[category_index(category)];
-        const std::optional<InstalledApp> saved =
-            saved_program_option(category, effective, apps, entries, user_defaults, path_search);
+        const std::optional<InstalledApp> saved = saved_program_option(
+            category, effective, apps, entries, user_defaults, path_search, lang);
         out << '[' << category_key(category) << " ("
-            << localized(effective.empty() ? msg::list_no_default : msg::list_current) << ")]\n";
+            << localized(effective.empty() ? msg::list_no_default : msg::list_current, lang)
+            << ")]\n";
         if (apps.empty() && !saved) {
-            out << "  (" << localized(msg::none_detected) << ")\n";
+            out << "  (" << localized(msg::none_detected, lang) << ")\n";
             continue;
         }
         for (const InstalledApp& app : apps) write_option(out, app, effective);
