@@ -108,11 +108,14 @@ std::optional<std::string> read_whole_file(const std::string& path, std::error_c
         ::close(fd);
         return std::nullopt;
     }
-    std::string content;
-    if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    // Read straight into the text, sized by the file and a byte more, so that the read which
+    // finds the end has room without a buffer of its own (a short command would touch a page of
+    // its stack for that alone); a file that grows meanwhile gets more room.
+    std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (size == content.size()) content.resize(size + std::max<std::size_t>(size, 4096));
+        const ssize_t got = ::read(fd, content.data() + size, content.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;
             failure = last_error();
@@ -120,12 +123,13 @@ std::optional<std::string> read_whole_file(const std::string& path, std::error_c
         }
         if (got == 0) break;
         // The file grew past the limit after its size was taken.
-        if (static_cast<std::size_t>(got) > limit - content.size()) {
+        if (static_cast<std::size_t>(got) > limit - size) {
             failure = std::error_code(EFBIG, std::system_category());
             break;
         }
-        content.append(buffer, static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
+    content.resize(size);
     ::close(fd);
     if (failure) {
         if (error != nullptr) *error = failure;
