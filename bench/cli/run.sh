@@ -10,11 +10,12 @@
 # copied under renamed ids) of 100 to 100,000 files. pairs.py (warm caches, no shell) runs `list`,
 # and on the generated trees `set browser firefox`, in turn with a C program that only opens and
 # reads every one of those files; `get` runs in turn with a C program that only exits, and with a
-# trivial C++ program linked as the program is. Each run's CPU time, wall-clock time and peak
-# resident memory come from wait4. It prints the machine (processor, cores, load average at the
-# start and at the end) and the build measured, a table of ratios with the targets and their
-# spread over the repeats, and the make-up of the real files, and exits with status 1 when a
-# target is missed.
+# trivial C++ program linked as the program is. Every program's file is first dropped from the
+# page cache, so that all of them start from pages read back from disk. Each run's CPU time,
+# wall-clock time and peak resident memory come from wait4. It prints the machine (processor,
+# cores, load average at the start and at the end) and the build measured, a table of ratios
+# with the targets and their spread over the repeats, and the make-up of the real files, and
+# exits with status 1 when a target is missed.
 #
 # Environment: BENCH_SIZES (default "1000 10000") and BENCH_REAL_SIZES (default "100 1000 10000
 # 100000"): the generated and the real trees, none when empty; BENCH_CACHE: the cache of packages
@@ -140,6 +141,27 @@ runs="$work/results/runs.jsonl"
 python="$(python3 -c 'import sys; print(sys.executable)')"
 : >"$rows"
 : >"$runs"
+
+# Every program measured starts from the same state in the page cache: its file written out and
+# its pages dropped, so that its first (warm-up) run reads it from disk as after a reboot, and
+# every run maps pages the kernel read for an exec. A file the linker or cp has just written
+# stays in memory in other pieces: the same program starts several per cent faster from a fresh
+# copy than from a file read back from disk, which would favour whichever file was written last.
+drop_cached() {
+    "$python" - "$@" <<'PY'
+import os
+import sys
+
+for path in sys.argv[1:]:
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    finally:
+        os.close(fd)
+PY
+}
+drop_cached "$binary" ${baseline:+"$baseline"} "$work/tools/"* "$work/stubs/"*
 
 # The machine, as it was when the benchmark started.
 machine() { printf 'machine\t%s\t%s\n' "$1" "$2" >>"$rows"; }
