@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -110,11 +111,15 @@ std::optional<std::string> read_whole_file(const std::string& path, std::error_c
     }
     // Read straight into the text, sized by the file and a byte more, so that the read which
     // finds the end has room without a buffer of its own (a short command would touch a page of
-    // its stack for that alone); a file that grows meanwhile gets more room.
+    // its stack for that alone); a file that grows meanwhile gets more room, never more than a
+    // byte past the limit.
     std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    const std::size_t most_room = limit < SIZE_MAX ? limit + 1 : limit;
     std::size_t size = 0;
     for (;;) {
-        if (size == content.size()) content.resize(size + std::max<std::size_t>(size, 4096));
+        if (size == content.size()) {
+            content.resize(std::min(size + std::max<std::size_t>(size, 4096), most_room));
+        }
         const ssize_t got = ::read(fd, content.data() + size, content.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;
