@@ -146,15 +146,21 @@ std::string_view trim_unicode_space(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string ascii_lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) c = ascii_lower(c);
+    return lowered;
+}
+
 std::string unicode_lower(std::string_view text) {
     // Text in ASCII (ids, most names, locale names) needs no decoding: no ASCII letter's lower
     // case depends on its neighbours, and none lowers to more than itself.
-    if (std::all_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(text);
-        for (char& c : out) c = ascii_lower(c);
-        return out;
-    }
+    if (is_ascii(text)) return ascii_lowered(text);
     std::string out;
     out.reserve(text.size());
     // Runs of valid text are lowered as a whole, since the final sigma needs its neighbours;

@@ -19,6 +19,12 @@ constexpr char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Whether every byte of the text is below 0x80.
+bool is_ascii(std::string_view text);
+
+// The text with its letters A to Z lower-cased (ascii_lower); every other byte as it is.
+std::string ascii_lowered(std::string_view text);
+
 // Full Unicode lower-casing (root locale, so "İ" becomes "i̇"). Invalid UTF-8 sequences are kept
 // byte for byte.
 std::string unicode_lower(std::string_view text);

@@ -39,17 +39,6 @@ constexpr std::size_t kListingBuffer = 16384;
 constexpr std::size_t kMostListedNames = 65536;
 constexpr std::size_t kAnswersAtFirst = 128;
 
-std::string ascii_lowered(std::string_view name) {
-    std::string lowered(name);
-    for (char& c : lowered) c = ascii_lower(c);
-    return lowered;
-}
-
-bool is_ascii(std::string_view name) {
-    return std::all_of(name.begin(), name.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 PathSearch::PathSearch() {
