@@ -1,13 +1,18 @@
 #include "catalog/category.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "catalog/text_pool.h"
 #include "catalog/unicode.h"
 
 namespace vorlen {
 namespace {
 
-// The catalogue, category by category, in the order lookups and detection walk it.
+// The catalogue, category by category, in the order lookups and detection walk it. These tables
+// are read while compiling; the program keeps their texts in pools (below), which need no
+// relocation at start, and makes the entries the callers hold at the first call that asks.
 constexpr CatalogEntry k_terminal[] = {
     {"kitty", "Kitty", "org.kitt.humans.kitty.desktop", false},
     {"alacritty", "Alacritty", "org.alacritty.Alacritty.desktop", false},
@@ -168,7 +173,80 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories = {{
     {"launcher", "Launcher", "Lançador", "rofi", k_launcher},
 }};
 
-const CategoryInfo& info(Category category) { return kCategories[category_index(category)]; }
+// The four texts of each category in turn: key, English label, Portuguese label, built-in
+// default.
+constexpr std::size_t kCategoryTextCount = 4;
+
+consteval std::array<std::string_view, kCategoryTextCount * kCategoryCount> category_texts() {
+    std::array<std::string_view, kCategoryTextCount * kCategoryCount> texts;
+    for (std::size_t i = 0; i < kCategoryCount; ++i) {
+        const CategoryInfo& info = kCategories[i];
+        texts[kCategoryTextCount * i] = info.key;
+        texts[kCategoryTextCount * i + 1] = info.label_en;
+        texts[kCategoryTextCount * i + 2] = info.label_pt;
+        texts[kCategoryTextCount * i + 3] = info.builtin_default;
+    }
+    return texts;
+}
+
+constexpr auto kCategoryTexts = make_text_pool<pooled_size(category_texts())>(category_texts());
+
+std::string_view category_text(Category category, std::size_t which) {
+    return kCategoryTexts[kCategoryTextCount * category_index(category) + which];
+}
+
+// Where each category's entries start in the whole catalogue, and where the last one's end.
+consteval std::array<std::size_t, kCategoryCount + 1> first_entries() {
+    std::array<std::size_t, kCategoryCount + 1> first{};
+    for (std::size_t i = 0; i < kCategoryCount; ++i) {
+        first[i + 1] = first[i] + kCategories[i].entries.size();
+    }
+    return first;
+}
+
+constexpr std::array<std::size_t, kCategoryCount + 1> kFirstEntry = first_entries();
+constexpr std::size_t kEntryCount = kFirstEntry[kCategoryCount];
+
+// The three texts of each entry in turn: id, name, desktop id.
+consteval std::array<std::string_view, 3 * kEntryCount> entry_texts() {
+    std::array<std::string_view, 3 * kEntryCount> texts;
+    std::size_t at = 0;
+    for (const CategoryInfo& info : kCategories) {
+        for (const CatalogEntry& entry : info.entries) {
+            texts[at++] = entry.id;
+            texts[at++] = entry.name;
+            texts[at++] = entry.desktop_id;
+        }
+    }
+    return texts;
+}
+
+consteval std::array<bool, kEntryCount> entry_tui() {
+    std::array<bool, kEntryCount> tui{};
+    std::size_t at = 0;
+    for (const CategoryInfo& info : kCategories) {
+        for (const CatalogEntry& entry : info.entries) tui[at++] = entry.tui;
+    }
+    return tui;
+}
+
+constexpr auto kEntryTexts = make_text_pool<pooled_size(entry_texts())>(entry_texts());
+constexpr std::array<bool, kEntryCount> kEntryTui = entry_tui();
+
+// The whole catalogue's entries, made at the first call (on the heap, see pooled_views); callers
+// keep references to them.
+std::span<const CatalogEntry> all_entries() {
+    static const std::vector<CatalogEntry> entries = [] {
+        std::vector<CatalogEntry> made;
+        made.reserve(kEntryCount);
+        for (std::size_t i = 0; i < kEntryCount; ++i) {
+            made.push_back({kEntryTexts[3 * i], kEntryTexts[3 * i + 1], kEntryTexts[3 * i + 2],
+                            kEntryTui[i]});
+        }
+        return made;
+    }();
+    return entries;
+}
 
 // Equal when only the letters A to Z differ in case; every other byte must match exactly.
 bool equals_ascii_folded(std::string_view a, std::string_view b) {
@@ -183,22 +261,25 @@ constexpr std::string_view kDesktopSuffix = ".desktop";
 
 }  // namespace
 
-std::string_view category_key(Category category) { return info(category).key; }
+std::string_view category_key(Category category) { return category_text(category, 0); }
 
 std::optional<Category> parse_category(std::string_view text) {
-    for (Category category : kAllCategories) {
-        if (info(category).key == text) return category;
+    for (std::size_t i = 0; i < kCategoryCount; ++i) {
+        if (kCategoryTexts[kCategoryTextCount * i] == text) return static_cast<Category>(i);
     }
     return std::nullopt;
 }
 
 std::string_view category_label(Category category, Lang lang) {
-    return lang == Lang::portuguese ? info(category).label_pt : info(category).label_en;
+    return category_text(category, lang == Lang::portuguese ? 2 : 1);
 }
 
-std::string_view builtin_default(Category category) { return info(category).builtin_default; }
+std::string_view builtin_default(Category category) { return category_text(category, 3); }
 
-std::span<const CatalogEntry> catalog_entries(Category category) { return info(category).entries; }
+std::span<const CatalogEntry> catalog_entries(Category category) {
+    const std::size_t index = category_index(category);
+    return all_entries().subspan(kFirstEntry[index], kFirstEntry[index + 1] - kFirstEntry[index]);
+}
 
 const CatalogEntry* find_catalog_entry(Category category, std::string_view text) {
     const std::string needle = typed_needle(text);

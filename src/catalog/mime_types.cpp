@@ -1,11 +1,16 @@
 #include "catalog/mime_types.h"
 
+#include <array>
+
+#include "catalog/text_pool.h"
+
 namespace vorlen {
 namespace {
 
 // The MIME types of each category that opens files or links, in the order new association lines
 // are written. text/html stands in both the text editor and the browser lists: whichever of the
-// two is applied last owns it.
+// two is applied last owns it. These lists are read while compiling; the program keeps them as
+// pools of texts (below), which need no relocation at start.
 constexpr std::string_view k_text_editor[] = {
     "application/ecmascript",
     "application/javascript",
@@ -194,24 +199,39 @@ constexpr std::string_view k_archive[] = {
 
 constexpr std::string_view k_file_manager[] = {kDirectoryType};
 
+constexpr auto kTextEditorTypes =
+    make_text_pool<pooled_size(k_text_editor)>(std::to_array(k_text_editor));
+constexpr auto kBrowserTypes = make_text_pool<pooled_size(k_browser)>(std::to_array(k_browser));
+constexpr auto kImageViewerTypes =
+    make_text_pool<pooled_size(k_image_viewer)>(std::to_array(k_image_viewer));
+constexpr auto kPdfViewerTypes =
+    make_text_pool<pooled_size(k_pdf_viewer)>(std::to_array(k_pdf_viewer));
+constexpr auto kVideoPlayerTypes =
+    make_text_pool<pooled_size(k_video_player)>(std::to_array(k_video_player));
+constexpr auto kAudioPlayerTypes =
+    make_text_pool<pooled_size(k_audio_player)>(std::to_array(k_audio_player));
+constexpr auto kArchiveTypes = make_text_pool<pooled_size(k_archive)>(std::to_array(k_archive));
+constexpr auto kFileManagerTypes =
+    make_text_pool<pooled_size(k_file_manager)>(std::to_array(k_file_manager));
+
 }  // namespace
 
 std::span<const std::string_view> mime_types(Category category) {
     switch (category) {
         case Category::text_editor:
-            return k_text_editor;
+            return pooled_views<kTextEditorTypes>();
         case Category::browser:
-            return k_browser;
+            return pooled_views<kBrowserTypes>();
         case Category::image_viewer:
-            return k_image_viewer;
+            return pooled_views<kImageViewerTypes>();
         case Category::pdf_viewer:
-            return k_pdf_viewer;
+            return pooled_views<kPdfViewerTypes>();
         case Category::video_player:
-            return k_video_player;
+            return pooled_views<kVideoPlayerTypes>();
         case Category::audio_player:
-            return k_audio_player;
+            return pooled_views<kAudioPlayerTypes>();
         case Category::archive:
-            return k_archive;
+            return pooled_views<kArchiveTypes>();
         case Category::terminal:
         case Category::file_manager:
         case Category::terminal_editor:
@@ -224,7 +244,7 @@ std::span<const std::string_view> mime_types(Category category) {
 bool has_mime_types(Category category) { return !mime_types(category).empty(); }
 
 std::span<const std::string_view> association_types(Category category) {
-    if (category == Category::file_manager) return k_file_manager;
+    if (category == Category::file_manager) return pooled_views<kFileManagerTypes>();
     return mime_types(category);
 }
 
