@@ -1,20 +1,16 @@
-/* The code and the constant data that every start of a short command runs, `get` above all,
- * placed together: the code ahead of the rest of the program's, the constants after the rest of
- * its constants. Each first touch of a page of the program costs a page fault, and the kernel
- * then maps up to sixteen pages around it (64 KB), which it unmaps again at exit; spread over the
- * whole program, the start of `get` mapped about 440 KB of code, gathered here one such window.
+/* The code and the constant data that the start of a short command runs, `get` above all, then
+ * `list`, placed together: the code ahead of the rest of the program's, the constants after the
+ * rest of its constants. Each first touch of a page of the program costs a page fault, and the
+ * kernel then maps up to sixteen pages around it (64 KB), which it unmaps again at exit. Spread
+ * over the whole program, the start of `get` mapped about 440 KB of code, gathered here one such
+ * window; `list` touched nine windows of ten, here six.
  *
- * The code comes in three parts:
- *  - The C library's closing function (.fini, which the loader calls at exit), then the small
- *    objects that `get` runs whole: the C library's and the compiler's start files, main.cpp.o,
- *    cmd_get, fd_stream, category, utf8, vector_width.
- *  - The functions `get` runs out of the large objects (the program is compiled with one section
- *    per function): reading defaults.json, its folders, reading a whole file, and the inline
- *    functions and templates whose kept copy may come from any object, such as AppState's
- *    destructor and nlohmann's lexer. Names are matched up to their parameters; for the
- *    functions other files call, the build test build.start_path_placed fails when a name
- *    matches none, so that a rename shows.
- *  - The rest of those large objects, and the C++ library's objects every start calls into.
+ * The program is compiled with one section per function, so that single functions of large
+ * objects can be named. Names are matched up to their parameters. For the program's own
+ * functions with external linkage, the build test build.start_path_placed fails when a name
+ * matches no function of these sections, so that a rename shows; functions of one file, special
+ * members and templates may be inlined away in some builds and are not checked.
+ *
  * Only the placement changes: the sections keep their flags, so the code stays in the
  * executable segment and the constants in the read-only one, and a pattern that matches nothing
  * moves nothing. */
@@ -31,9 +27,9 @@ SECTIONS
     *libvorlen_core.a:category.cpp.o(.text .text.*)
     *libvorlen_core.a:utf8.cpp.o(.text .text.*)
     *libvorlen_core.a:vector_width.cpp.o(.text .text.*)
-    /* Functions that other files call, out of line in every build: build.start_path_placed
-     * checks that each name matches one. Loading defaults.json (state/app_state.cpp), its
-     * folder (paths/paths.cpp), reading it and writing the answer (paths/file_io.cpp). */
+    /* What get runs out of the large objects: loading defaults.json (state/app_state.cpp), its
+     * folder (paths/paths.cpp), reading it and writing the answer (paths/file_io.cpp), and the
+     * inline functions and templates whose kept copy may come from any object. */
     *(.text._ZN6vorlen8AppState4load*)
     *(.text._ZN6vorlen19parse_defaults_json*)
     *(.text._ZN6vorlen22is_beyond_double_range*)
@@ -46,10 +42,6 @@ SECTIONS
     *(.text._ZN6vorlen9join_path*)
     *(.text._ZN6vorlen15read_whole_file*)
     *(.text._ZN6vorlen9write_all*)
-    /* end of the checked names */
-    /* Functions of one file, special members and templates, which the compiler may also have
-     * inlined everywhere: nlohmann's lexer, AppState's destructor and move, and the C++
-     * library's, whose kept copy may come from any object. */
     *(.text._ZN6vorlen12_GLOBAL__N_127read_existing_defaults_file*)
     *(.text._ZN6vorlen8AppStateC2EOS0_)
     *(.text._ZN6vorlen8AppStateD2Ev)
@@ -59,6 +51,7 @@ SECTIONS
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9push_backEc)
     *(.text._ZNKSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7compareEPKc*)
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EED2Ev)
+    /* The C++ library's objects every start calls into, then the rest of the large objects. */
     *libstdc++.a:new_op.o(.text .text.*)
     *libstdc++.a:del_op.o(.text .text.*)
     *libstdc++.a:del_ops.o(.text .text.*)
@@ -72,6 +65,44 @@ SECTIONS
   }
 }
 INSERT BEFORE .text;
+
+SECTIONS
+{
+  /* What `list` runs beyond that: the command, detection (the scan of desktop entries, the PATH
+   * search, the options of each category), and the saved defaults it marks. */
+  .text.list_path :
+  {
+    *libvorlen_cli.a:cli.cpp.o(.text .text.*)
+    *libvorlen_cli.a:cmd_list.cpp.o(.text .text.*)
+    *libvorlen_core.a:installed.cpp.o(.text .text.*)
+    *libvorlen_core.a:category_options.cpp.o(.text .text.*)
+    *libvorlen_core.a:desktop_entry.cpp.o(.text .text.*)
+    *libvorlen_core.a:path_search.cpp.o(.text .text.*)
+    *libvorlen_core.a:line_starts.cpp.o(.text .text.*)
+    *libvorlen_core.a:entry_text.cpp.o(.text .text.*)
+    *libvorlen_core.a:type_set.cpp.o(.text .text.*)
+    *libvorlen_core.a:program_entry.cpp.o(.text .text.*)
+    *libvorlen_core.a:mime_types.cpp.o(.text .text.*)
+    *libvorlen_core.a:mime_aliases.cpp.o(.text .text.*)
+    *libvorlen_core.a:mime_precedence.cpp.o(.text .text.*)
+    *libvorlen_core.a:unicode.cpp.o(.text .text.*)
+    *libvorlen_core.a:lang.cpp.o(.text .text.*)
+    *libvorlen_core.a:batched_close.cpp.o(.text .text.*)
+    *libvorlen_core.a:local_file_system.cpp.o(.text .text.*)
+    *libstdc++.a:hashtable_c++0x.o(.text .text.*)
+    *libstdc++.a:hash_bytes.o(.text .text.*)
+    *libstdc++.a:new_opv.o(.text .text.*)
+    *libstdc++.a:del_opv.o(.text .text.*)
+    *libstdc++.a:new_opnt.o(.text .text.*)
+    /* The user's saved defaults, which list marks (apply/apply.cpp, apply/mimeapps.cpp), and the
+     * C++ library's hash tables, whose kept copies may come from any object. */
+    *(.text._ZN6vorlen17read_own_defaults*)
+    *(.text._ZN6vorlen17own_mimeapps_path*)
+    *(.text._ZNSt10_Hashtable*)
+    *(.text._ZNSt8__detail9_Map_base*)
+  }
+}
+INSERT AFTER .text.start_path;
 
 SECTIONS
 {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The functions that the linker script names one by one for the start of `get`, those that other
-# files call (out of line in every build), exist in the built program and sit in its start
-# section. A function renamed, or moved out of a name the script matches, would otherwise
-# silently fall back to its object's place and make every start slower. The names after the
-# script's "end of the checked names" (inline functions, templates) may be inlined away.
+# The program's own functions that the linker script names one by one exist in the built program
+# and sit in the sections the script makes (.text.start_path, .text.list_path). A function
+# renamed, or moved out of a name the script matches, would otherwise silently fall back to its
+# object's place and make every start slower. Checked are the names of functions with external
+# linkage (vorlen::, outside an anonymous namespace, not a destructor or move constructor the
+# compiler writes): those are out of line in every build, where the others may be inlined away.
 #   start_path_test.sh PROGRAM SCRIPT
 set -u
 program=$1
@@ -11,20 +12,26 @@ script=$2
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-range=$(readelf -SW "$program" | sed -nE 's/.*\] \.text\.start_path +PROGBITS +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+) .*/\1 \2/p')
-if [[ -z $range ]]; then
-    echo "FAIL: $program has no .text.start_path section"
+mapfile -t ranges < <(readelf -SW "$program" |
+    sed -nE 's/.*\] \.text\.[a-z]+_path +PROGBITS +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+) .*/\1 \2/p')
+if ((${#ranges[@]} == 0)); then
+    echo "FAIL: $program has none of the script's sections"
     exit 1
 fi
-read -r start size <<<"$range"
-start=$((16#$start))
-end=$((start + 16#$size))
+placed_at() {
+    local address=$1 range start size
+    for range in "${ranges[@]}"; do
+        read -r start size <<<"$range"
+        if ((address >= 16#$start && address < 16#$start + 16#$size)); then return 0; fi
+    done
+    return 1
+}
 
-# The names the script matches one by one: input sections of the form *(.text.NAME), up to the
-# end of the checked names.
-mapfile -t patterns < <(sed -nE '/end of the checked names/q; s/^ *\*\(\.text\.([^ )]+)\) *$/\1/p' "$script")
+# The names the script matches one by one: input sections of the form *(.text.NAME).
+mapfile -t patterns < <(sed -nE 's/^ *\*\(\.text\.(_ZNK?6vorlen[^ )]+)\) *$/\1/p' "$script" |
+    grep -v -e '_GLOBAL__N_' -e 'D2Ev$' -e 'C2EOS0_$')
 if ((${#patterns[@]} == 0)); then
-    echo "FAIL: $script names no function"
+    echo "FAIL: $script names no function of the program"
     exit 1
 fi
 
@@ -36,8 +43,7 @@ for pattern in "${patterns[@]}"; do
         # shellcheck disable=SC2053  # the pattern is a glob on purpose, as in the script
         [[ $name == $pattern ]] || continue
         found=1
-        address=$((16#${line%% *}))
-        if ((address >= start && address < end)); then
+        if placed_at $((16#${line%% *})); then
             placed=1
             break
         fi
@@ -45,7 +51,7 @@ for pattern in "${patterns[@]}"; do
     if ((found == 0)); then
         fail "the script names .text.$pattern, which matches no function of the program"
     elif ((placed == 0)); then
-        fail ".text.$pattern matches functions outside the start section"
+        fail ".text.$pattern matches functions outside the script's sections"
     fi
 done
 echo "checked ${#patterns[@]} names against $program"
