@@ -1,6 +1,6 @@
 /* The code and the constant data that the start of a short command runs, `get` above all, then
- * `list`, placed together: the code ahead of the rest of the program's, the constants after the
- * rest of its constants. Each first touch of a page of the program costs a page fault, and the
+ * `list`, placed together: the code ahead of the rest of the program's, the constants beside the
+ * tables the loader reads. Each first touch of a page of the program costs a page fault, and the
  * kernel then maps up to sixteen pages around it (64 KB), which it unmaps again at exit. Spread
  * over the whole program, the start of `get` mapped about 440 KB of code, gathered here one such
  * window; `list` touched nine windows of ten, here six.
@@ -104,6 +104,9 @@ SECTIONS
 }
 INSERT AFTER .text.start_path;
 
+/* The constants go into the first read-only segment, after the dynamic symbols and relocations
+ * that the loader reads at every start (and so has already faulted in), before the code. The
+ * segment stays read-only: it ends where the linker aligns the executable one. */
 SECTIONS
 {
   .rodata.start_path :
@@ -120,4 +123,4 @@ SECTIONS
     *libvorlen_core.a:vector_width.cpp.o(.rodata .rodata.*)
   }
 }
-INSERT AFTER .rodata;
+INSERT AFTER .relr.dyn;

@@ -5,6 +5,8 @@
 # object's place and make every start slower. Checked are the names of functions with external
 # linkage (vorlen::, outside an anonymous namespace, not a destructor or move constructor the
 # compiler writes): those are out of line in every build, where the others may be inlined away.
+# And the sections keep to their kind of segment: the constants, which the script puts beside the
+# loader's tables, in a read-only one, the code in the executable one.
 #   start_path_test.sh PROGRAM SCRIPT
 set -u
 program=$1
@@ -54,5 +56,26 @@ for pattern in "${patterns[@]}"; do
         fail ".text.$pattern matches functions outside the script's sections"
     fi
 done
+# The constants stay out of the executable segment, the code in it.
+mapfile -t loads < <(readelf -lW "$program" | awk '$1 == "LOAD" {
+    flags = $7; for (i = 8; i < NF; ++i) flags = flags $i; print $3, $6, flags }')
+segment_flags() {
+    # The flags of the LOAD segment that holds the section $1, or "none".
+    local address load start size flags
+    address=$(readelf -SW "$program" | sed -nE "s/.*\] ${1//./\\.} +[A-Z]+ +([0-9a-f]+) .*/\1/p")
+    [[ -n $address ]] || { echo none; return; }
+    for load in "${loads[@]}"; do
+        read -r start size flags <<<"$load"
+        if ((16#$address >= start && 16#$address < start + size)); then
+            echo "$flags"
+            return
+        fi
+    done
+    echo none
+}
+flags=$(segment_flags .rodata.start_path)
+[[ $flags == R ]] || fail ".rodata.start_path is not in a read-only segment ($flags)"
+flags=$(segment_flags .text.start_path)
+[[ $flags == RE ]] || fail ".text.start_path is not in the executable segment ($flags)"
 echo "checked ${#patterns[@]} names against $program"
 exit $failed
