@@ -1729,7 +1729,7 @@ TEST_F(WindowLookTest, HoverAndClicksAgreeWithThePointerUnderAFrame) {
         const std::string away = screenshot(window, "selector-framed-away-" + tag + ".png");
         tool({"xdotool", "mousemove", "--window", std::to_string(window),
               std::to_string(kTerminalPickerX * scale), std::to_string(kTerminalPickerY * scale)});
-        const std::string over = screenshot(window, "selector-framed-hover-" + tag + ".png");
+        std::string over;
         // The faces of the first three pickers, each 28 points below the one before.
         const auto face_changes = [&](int row) {
             const std::string crop = std::to_string(400 * scale) + "x" + std::to_string(16 * scale) +
@@ -1738,6 +1738,12 @@ TEST_F(WindowLookTest, HoverAndClicksAgreeWithThePointerUnderAFrame) {
             tool({"compare", "-metric", "AE", "-extract", crop, away, over, "null:"});
             return std::atol(read_file(tmp_.file("tool.err")).value_or("-1").c_str());
         };
+        // The lit face comes with the window's next frame, which a loaded machine may draw later
+        // than the screenshot's pause: wait for it, boundedly.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            over = screenshot(window, "selector-framed-hover-" + tag + ".png");
+            if (face_changes(0) > 1000 * scale * scale) break;
+        }
         EXPECT_GT(face_changes(0), 1000 * scale * scale) << "the terminal's face is not lit";
         EXPECT_EQ(face_changes(1), 0) << "the file manager's face changed";
         EXPECT_EQ(face_changes(2), 0) << "the text editor's face changed";
