@@ -173,25 +173,24 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories = {{
     {"launcher", "Launcher", "Lançador", "rofi", k_launcher},
 }};
 
-// The four texts of each category in turn: key, English label, Portuguese label, built-in
-// default.
-constexpr std::size_t kCategoryTextCount = 4;
+// The texts of each category, in this order in the pool.
+enum CategoryText : std::size_t { kKey, kLabelEn, kLabelPt, kBuiltinDefault, kCategoryTextCount };
 
 consteval std::array<std::string_view, kCategoryTextCount * kCategoryCount> category_texts() {
     std::array<std::string_view, kCategoryTextCount * kCategoryCount> texts;
     for (std::size_t i = 0; i < kCategoryCount; ++i) {
         const CategoryInfo& info = kCategories[i];
-        texts[kCategoryTextCount * i] = info.key;
-        texts[kCategoryTextCount * i + 1] = info.label_en;
-        texts[kCategoryTextCount * i + 2] = info.label_pt;
-        texts[kCategoryTextCount * i + 3] = info.builtin_default;
+        texts[kCategoryTextCount * i + kKey] = info.key;
+        texts[kCategoryTextCount * i + kLabelEn] = info.label_en;
+        texts[kCategoryTextCount * i + kLabelPt] = info.label_pt;
+        texts[kCategoryTextCount * i + kBuiltinDefault] = info.builtin_default;
     }
     return texts;
 }
 
 constexpr auto kCategoryTexts = make_text_pool<pooled_size(category_texts())>(category_texts());
 
-std::string_view category_text(Category category, std::size_t which) {
+std::string_view category_text(Category category, CategoryText which) {
     return kCategoryTexts[kCategoryTextCount * category_index(category) + which];
 }
 
@@ -261,20 +260,23 @@ constexpr std::string_view kDesktopSuffix = ".desktop";
 
 }  // namespace
 
-std::string_view category_key(Category category) { return category_text(category, 0); }
+std::string_view category_key(Category category) { return category_text(category, kKey); }
 
 std::optional<Category> parse_category(std::string_view text) {
     for (std::size_t i = 0; i < kCategoryCount; ++i) {
-        if (kCategoryTexts[kCategoryTextCount * i] == text) return static_cast<Category>(i);
+        const auto category = static_cast<Category>(i);
+        if (category_key(category) == text) return category;
     }
     return std::nullopt;
 }
 
 std::string_view category_label(Category category, Lang lang) {
-    return category_text(category, lang == Lang::portuguese ? 2 : 1);
+    return category_text(category, lang == Lang::portuguese ? kLabelPt : kLabelEn);
 }
 
-std::string_view builtin_default(Category category) { return category_text(category, 3); }
+std::string_view builtin_default(Category category) {
+    return category_text(category, kBuiltinDefault);
+}
 
 std::span<const CatalogEntry> catalog_entries(Category category) {
     const std::size_t index = category_index(category);

@@ -14,8 +14,9 @@ script=$2
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-mapfile -t ranges < <(readelf -SW "$program" |
-    sed -nE 's/.*\] \.text\.[a-z]+_path +PROGBITS +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+) .*/\1 \2/p')
+sections=$(readelf -SW "$program") || exit 1
+mapfile -t ranges < <(sed -nE \
+    's/.*\] \.text\.[a-z]+_path +PROGBITS +([0-9a-f]+) [0-9a-f]+ ([0-9a-f]+) .*/\1 \2/p' <<<"$sections")
 if ((${#ranges[@]} == 0)); then
     echo "FAIL: $program has none of the script's sections"
     exit 1
@@ -62,7 +63,7 @@ mapfile -t loads < <(readelf -lW "$program" | awk '$1 == "LOAD" {
 segment_flags() {
     # The flags of the LOAD segment that holds the section $1, or "none".
     local address load start size flags
-    address=$(readelf -SW "$program" | sed -nE "s/.*\] ${1//./\\.} +[A-Z]+ +([0-9a-f]+) .*/\1/p")
+    address=$(sed -nE "s/.*\] ${1//./\\.} +[A-Z]+ +([0-9a-f]+) .*/\1/p" <<<"$sections")
     [[ -n $address ]] || { echo none; return; }
     for load in "${loads[@]}"; do
         read -r start size flags <<<"$load"
