@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "catalog/unicode.h"
@@ -32,6 +33,7 @@
 #include "detect/path_search.h"
 #include "paths/batched_close.h"
 #include "paths/file_io.h"
+#include "paths/folder_listing.h"
 #include "paths/local_file_system.h"
 #include "paths/paths.h"
 
@@ -330,24 +332,33 @@ void cut_exec_words(std::string_view exec, OnWord&& on_word) {
 
 // ---- The folder scan ----------------------------------------------------------------------
 
-struct FolderCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 // Closes a file descriptor when it goes out of scope.
 class ScopedFd {
   public:
-    explicit ScopedFd(int fd) : fd_(fd) {}
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    ~ScopedFd() {
-        if (fd_ >= 0) close(fd_);
+    explicit ScopedFd(int fd = -1) : fd_(fd) {}
+    ScopedFd(ScopedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ScopedFd& operator=(ScopedFd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
     }
+    ~ScopedFd() { reset(); }
     [[nodiscard]] int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
 
   private:
     int fd_;
 };
+
+// The folders whose descriptors stay open from their listing to the reading of their files; the
+// folders past them (a search path of hundreds) are opened again to be read, so that a long path
+// never holds many descriptors.
+constexpr std::size_t kFoldersKeptOpen = 16;
 
 // A file name of a listing that qualifies as a desktop entry. The name's storage is handed on
 // to the entry when the file is added, so listing everything first costs little memory.
@@ -360,6 +371,7 @@ struct ListedFile {
 struct ListedFolder {
     const std::string* path = nullptr;
     std::size_t count = 0;  // its files, the next ones in the list of listed files
+    ScopedFd fd;            // the descriptor it was listed through, while kept open
 };
 
 // The file names taken so far, for the rule that the first entry of a name wins: those of the
@@ -554,27 +566,28 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
     std::deque<ListedFile> files;
     std::vector<ListedFolder> listed;
     for (const std::string& folder : folders) {
-        // One listing is open at a time, however many folders there are.
-        const std::unique_ptr<DIR, FolderCloser> dir(opendir(folder.c_str()));
-        if (!dir) continue;
+        ScopedFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() < 0) continue;
         const std::size_t first = files.size();
-        // readdir returns nothing both at the end and on an error; either way the listing ends.
-        while (const dirent* item = readdir(dir.get())) {
-            const std::string_view file_name(item->d_name);
+        // A listing that fails ends there, with the files it gave.
+        FolderListing listing(fd.get());
+        while (const auto item = listing.next()) {
+            const std::string_view file_name = item->name;
             if (!file_name.ends_with(".desktop")) continue;
-            if (item->d_type == DT_DIR) continue;  // a folder would fail to read
+            if (item->type == DT_DIR) continue;  // a folder would fail to read
             if (!is_valid_utf8(file_name) || has_control_character(file_name)) continue;
             files.push_back(
-                {EntryText(file_name), item->d_type == DT_REG, AddedNames::hash_of(file_name)});
+                {EntryText(file_name), item->type == DT_REG, AddedNames::hash_of(file_name)});
         }
-        listed.push_back({&folder, files.size() - first});
+        if (listed.size() >= kFoldersKeptOpen) fd.reset();
+        listed.push_back({&folder, files.size() - first, std::move(fd)});
     }
 
     std::vector<DesktopEntry> entries;
     entries.reserve(files.size());
     AddedNames added(entries, files.size());
     // Desktop files are small; the buffer grows for a larger one and stays grown.
-    std::string buffer(16 * 1024, '\0');
+    ReadBuffer buffer(16 * 1024);
     // The TryExec programs of the whole scan are looked up through one PATH search.
     PathSearch own_search;
     PathSearch& try_exec_search = path_search ? *path_search : own_search;
@@ -584,10 +597,13 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
     // the allocator for the entries as the scan goes, and the scan's peak holds only one of them.
     // The files' descriptors are closed a run at a time: one system call for many.
     BatchedClose closes;
-    for (const ListedFolder& folder : listed) {
+    for (ListedFolder& folder : listed) {
         // The files are opened relative to their folder, which spares a path walk for each. A
-        // folder that has gone since it was listed leaves its files out, as unreadable ones.
-        const ScopedFd folder_fd(open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        // folder opened again that has gone since it was listed leaves its files out, as
+        // unreadable ones.
+        const ScopedFd folder_fd =
+            folder.fd.get() >= 0 ? std::move(folder.fd)
+                                 : ScopedFd(open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         const FileEnd file_end = folder_fd.get() >= 0 &&
                                          is_local_page_cache_file_system(folder_fd.get())
                                      ? FileEnd::short_read_inside_page

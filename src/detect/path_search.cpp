@@ -1,6 +1,5 @@
 #include "detect/path_search.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "catalog/unicode.h"
+#include "paths/folder_listing.h"
 #include "paths/local_file_system.h"
 #include "paths/paths.h"
 
@@ -32,9 +32,6 @@ bool is_executable_regular(const struct stat& info) {
 constexpr std::size_t kMissesBeforeListing = 3;
 constexpr off_t kFolderFirstBlock = 4096;
 constexpr off_t kFolderBytesPerMiss = 512;
-// The listing is read this much at a time; a folder of one block takes one read and the one
-// that finds the end.
-constexpr std::size_t kListingBuffer = 16384;
 // A folder that lists more names than this is not held in memory: it keeps being searched.
 constexpr std::size_t kMostListedNames = 65536;
 constexpr std::size_t kAnswersAtFirst = 128;
@@ -131,31 +128,15 @@ void PathSearch::list_folder(Folder& folder) {
     // system, FAT's short names may answer a lookup for a name they do not list.
     if (!folder.readable || !is_local_page_cache_file_system(folder.fd)) return;
     std::vector<std::string> names;
-    alignas(dirent64) char buffer[kListingBuffer];
-    for (;;) {
-        const ssize_t got = ::getdents64(folder.fd, buffer, sizeof buffer);
-        // A listing cut short by an error is not used.
-        if (got < 0) return;
-        if (got == 0) break;
-        std::size_t at = 0;
-        while (at + offsetof(dirent64, d_name) <= static_cast<std::size_t>(got)) {
-            unsigned short record = 0;
-            std::memcpy(&record, buffer + at + offsetof(dirent64, d_reclen), sizeof record);
-            if (record <= offsetof(dirent64, d_name) ||
-                at + record > static_cast<std::size_t>(got)) {
-                return;
-            }
-            const char* name_start = buffer + at + offsetof(dirent64, d_name);
-            const std::string_view name(name_start,
-                                        ::strnlen(name_start, record - offsetof(dirent64, d_name)));
-            at += record;
-            // A folder made to ignore the case of letters may also fold letters outside ASCII
-            // onto ASCII ones (the Kelvin sign onto "k"): a listing that holds any is not
-            // relied on.
-            if (!is_ascii(name) || names.size() == kMostListedNames) return;
-            names.push_back(ascii_lowered(name));
-        }
+    FolderListing listing(folder.fd);
+    while (const auto item = listing.next()) {
+        // A folder made to ignore the case of letters may also fold letters outside ASCII onto
+        // ASCII ones (the Kelvin sign onto "k"): a listing that holds any is not relied on.
+        if (!is_ascii(item->name) || names.size() == kMostListedNames) return;
+        names.push_back(ascii_lowered(item->name));
     }
+    // A listing cut short by an error is not used.
+    if (listing.failed()) return;
     std::sort(names.begin(), names.end());
     folder.names = std::move(names);
     folder.listed = true;

@@ -88,6 +88,7 @@ SECTIONS
     *libvorlen_core.a:unicode.cpp.o(.text .text.*)
     *libvorlen_core.a:lang.cpp.o(.text .text.*)
     *libvorlen_core.a:batched_close.cpp.o(.text .text.*)
+    *libvorlen_core.a:folder_listing.cpp.o(.text .text.*)
     *libvorlen_core.a:local_file_system.cpp.o(.text .text.*)
     *libstdc++.a:hashtable_c++0x.o(.text .text.*)
     *libstdc++.a:hash_bytes.o(.text .text.*)

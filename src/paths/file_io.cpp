@@ -145,7 +145,7 @@ std::optional<std::string> read_whole_file(const std::string& path, std::error_c
 }
 
 std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
-                                             bool listed_as_regular, std::string& buffer,
+                                             bool listed_as_regular, ReadBuffer& buffer,
                                              std::size_t limit, FileEnd end,
                                              BatchedClose* closes) {
     // Non-blocking, so that opening a pipe does not wait for a writer.
@@ -167,15 +167,16 @@ std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
             }
         }
     } closer{fd, closes};
+    std::size_t length = 0;
     // The size of the opened file decides whether it is read at all; the buffer is made large
     // enough to take it whole.
-    auto fits = [fd, limit, &buffer] {
+    auto fits = [fd, limit, &buffer, &length] {
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
         if (static_cast<std::uintmax_t>(info.st_size) > limit) return false;
         const auto wanted = static_cast<std::size_t>(info.st_size) + 1;
         if (buffer.size() < wanted) {
-            buffer.resize(std::max(wanted, std::min(buffer.size() * 2, limit + 1)));
+            buffer.grow(std::max(wanted, std::min(buffer.size() * 2, limit + 1)), length);
         }
         return true;
     };
@@ -186,8 +187,7 @@ std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
         if (!fits()) return std::nullopt;
         sized = true;
     }
-    if (buffer.empty()) buffer.resize(4096);
-    std::size_t length = 0;
+    if (buffer.size() == 0) buffer.grow(4096, 0);
     for (;;) {
         if (length == buffer.size()) {
             // A file that fills the buffer: its size is asked for before any more is read.
@@ -198,7 +198,7 @@ std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
             if (length == buffer.size()) {
                 // Grown since its size was taken.
                 if (length > limit) return std::nullopt;
-                buffer.resize(std::min(buffer.size() * 2, limit + 1));
+                buffer.grow(std::min(buffer.size() * 2, limit + 1), length);
             }
         }
         const std::size_t asked = buffer.size() - length;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "paths/read_buffer.h"
+
 namespace vorlen {
 
 class BatchedClose;
@@ -45,7 +47,7 @@ enum class FileEnd {
 // closed first).
 [[nodiscard]] std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
                                                            bool listed_as_regular,
-                                                           std::string& buffer, std::size_t limit,
+                                                           ReadBuffer& buffer, std::size_t limit,
                                                            FileEnd end = FileEnd::empty_read,
                                                            BatchedClose* closes = nullptr);
 

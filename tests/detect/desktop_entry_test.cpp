@@ -841,6 +841,39 @@ TEST_F(DesktopScan, ManyNamesAcrossFolders) {
     }
 }
 
+// A data path of forty folders: the descriptors of the first folders stay open from their
+// listing to their reading, the later ones are opened again; every folder's files are read
+// either way, in the path's order, and a folder missing from the path's middle is passed over.
+TEST_F(DesktopScan, LongDataPathReadsEveryFolderInOrder) {
+    std::string dirs;
+    for (int f = 0; f < 40; ++f) {
+        const std::string folder = "d" + std::to_string(f);
+        if (!dirs.empty()) dirs += ":";
+        dirs += tmp_.file(folder);
+        if (f == 7) continue;  // never made
+        app(folder, "own" + std::to_string(f) + ".desktop", folder, "x");
+        // The shared name is taken from the first folder that holds it.
+        if (f % 5 == 3) app(folder, "shared.desktop", folder, "x");
+    }
+    env_.set("XDG_DATA_DIRS", dirs);
+
+    const std::vector<DesktopEntry> entries = scan_desktop_entries();
+    ASSERT_EQ(entries.size(), 39u + 1u);
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE(f);
+        const DesktopEntry* entry = by_id(entries, "own" + std::to_string(f) + ".desktop");
+        if (f == 7) {
+            EXPECT_EQ(entry, nullptr);
+        } else {
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->name, "d" + std::to_string(f));
+        }
+    }
+    const DesktopEntry* shared = by_id(entries, "shared.desktop");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->name, "d3");
+}
+
 TEST_F(DesktopScan, SkipsFilesThatAreNotUtf8) {
     const std::vector<std::string> bad = {
         "\xff",

@@ -90,7 +90,7 @@ TEST(BatchedClose, AReadPastTheDescriptorLimitClosesTheHeldOnesFirst) {
                            static_cast<rlim_t>(lowest_free + 2)};
         if (folder < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
         BatchedClose closes;
-        std::string buffer;
+        ReadBuffer buffer;
         for (int round = 0; round < 10; ++round) {
             for (int i = 0; i < 3; ++i) {
                 const std::string name = "f" + std::to_string(i);

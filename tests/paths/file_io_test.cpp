@@ -165,7 +165,7 @@ TEST(ReadFileAt, ReadsWholeFilesAndSkipsLargeOnesWithoutReadingThem) {
     for (const FileEnd end : {FileEnd::empty_read, FileEnd::short_read_inside_page}) {
         for (const bool listed_as_regular : {true, false}) {
             for (const std::size_t start_size : {std::size_t{16}, std::size_t{20000}}) {
-                std::string buffer(start_size, '\0');
+                ReadBuffer buffer(start_size);
                 for (const Case& c : cases) {
                     // The listing never shows a pipe or a link as a regular file.
                     const bool listed = listed_as_regular && std::string_view(c.name) != "fifo" &&
