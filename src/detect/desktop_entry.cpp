@@ -360,6 +360,11 @@ class ScopedFd {
 // never holds many descriptors.
 constexpr std::size_t kFoldersKeptOpen = 16;
 
+// Desktop files are small (a few kilobytes, the largest shipped ones some tens): the read buffer
+// grows for a larger one and stays grown. A folder's listing is read a quarter of it at a time.
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+constexpr std::size_t kListingSize = kReadBufferSize / 4;
+
 // A file name of a listing that qualifies as a desktop entry. The name's storage is handed on
 // to the entry when the file is added, so listing everything first costs little memory.
 struct ListedFile {
@@ -565,12 +570,16 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
     // since it grows without moving or copying what it holds.
     std::deque<ListedFile> files;
     std::vector<ListedFolder> listed;
+    // The files are read into one buffer, large enough for nearly all of them; it is not filled
+    // in advance, so only the pages reads write into are touched. The listings go through it
+    // first, through the same pages.
+    ReadBuffer buffer(kReadBufferSize);
     for (const std::string& folder : folders) {
         ScopedFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0) continue;
         const std::size_t first = files.size();
         // A listing that fails ends there, with the files it gave.
-        FolderListing listing(fd.get());
+        FolderListing listing(fd.get(), std::span(buffer.data(), kListingSize));
         while (const auto item = listing.next()) {
             const std::string_view file_name = item->name;
             if (!file_name.ends_with(".desktop")) continue;
@@ -586,8 +595,6 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
     std::vector<DesktopEntry> entries;
     entries.reserve(files.size());
     AddedNames added(entries, files.size());
-    // Desktop files are small; the buffer grows for a larger one and stays grown.
-    ReadBuffer buffer(16 * 1024);
     // The TryExec programs of the whole scan are looked up through one PATH search.
     PathSearch own_search;
     PathSearch& try_exec_search = path_search ? *path_search : own_search;

@@ -34,6 +34,8 @@ constexpr off_t kFolderFirstBlock = 4096;
 constexpr off_t kFolderBytesPerMiss = 512;
 // A folder that lists more names than this is not held in memory: it keeps being searched.
 constexpr std::size_t kMostListedNames = 65536;
+// The listing is read this much at a time.
+constexpr std::size_t kListingBuffer = 16384;
 constexpr std::size_t kAnswersAtFirst = 128;
 
 }  // namespace
@@ -128,7 +130,9 @@ void PathSearch::list_folder(Folder& folder) {
     // system, FAT's short names may answer a lookup for a name they do not list.
     if (!folder.readable || !is_local_page_cache_file_system(folder.fd)) return;
     std::vector<std::string> names;
-    FolderListing listing(folder.fd);
+    // A folder of one block takes one read and the one that finds the end.
+    char buffer[kListingBuffer];
+    FolderListing listing(folder.fd, buffer);
     while (const auto item = listing.next()) {
         // A folder made to ignore the case of letters may also fold letters outside ASCII onto
         // ASCII ones (the Kelvin sign onto "k"): a listing that holds any is not relied on.

@@ -12,7 +12,7 @@ namespace vorlen {
 std::optional<FolderListing::Item> FolderListing::next() {
     while (!done_) {
         if (at_ == length_) {
-            const ssize_t got = ::getdents64(fd_, buffer_, sizeof buffer_);
+            const ssize_t got = ::getdents64(fd_, buffer_.data(), buffer_.size());
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
                 failed_ = got < 0;
@@ -23,7 +23,7 @@ std::optional<FolderListing::Item> FolderListing::next() {
             at_ = 0;
         }
         // A record is read field by field: the kernel aligns them, but nothing here relies on it.
-        const char* record = buffer_ + at_;
+        const char* record = buffer_.data() + at_;
         unsigned short record_length = 0;
         if (length_ - at_ < offsetof(dirent64, d_name)) {
             failed_ = done_ = true;

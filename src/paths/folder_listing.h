@@ -1,10 +1,11 @@
 #pragma once
-// The entries of an open folder, read with getdents64 into a buffer that lives with the listing
-// (on the caller's stack): no directory stream, no allocation, and the folder's descriptor stays
-// the caller's, to open files relative to it afterwards.
+// The entries of an open folder, read with getdents64 into a buffer the caller lends: no
+// directory stream and no allocation, and the folder's descriptor stays the caller's, to open
+// files relative to it afterwards.
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace vorlen {
@@ -12,8 +13,9 @@ namespace vorlen {
 class FolderListing {
   public:
     // Lists the folder open for reading at `fd` from where its offset stands (the start, for a
-    // folder just opened). The descriptor is not closed.
-    explicit FolderListing(int fd) : fd_(fd) {}
+    // folder just opened), reading its records into `buffer` (of at least kMinBufferSize bytes),
+    // which must outlive the listing. The descriptor is not closed.
+    FolderListing(int fd, std::span<char> buffer) : fd_(fd), buffer_(buffer) {}
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
 
@@ -28,7 +30,8 @@ class FolderListing {
     [[nodiscard]] std::optional<Item> next();
     [[nodiscard]] bool failed() const { return failed_; }
 
-    static constexpr std::size_t kBufferSize = 16384;
+    // Room for the longest record (a name of 255 bytes) and more.
+    static constexpr std::size_t kMinBufferSize = 1024;
 
   private:
     int fd_;
@@ -36,7 +39,7 @@ class FolderListing {
     std::size_t at_ = 0;      // the next record among them
     bool done_ = false;
     bool failed_ = false;
-    alignas(8) char buffer_[kBufferSize];
+    std::span<char> buffer_;
 };
 
 }  // namespace vorlen

@@ -29,7 +29,8 @@ std::map<std::string, unsigned char> read_with_readdir(const std::string& path) 
 
 std::map<std::string, unsigned char> read_with_listing(int fd, bool* failed) {
     std::map<std::string, unsigned char> names;
-    FolderListing listing(fd);
+    char buffer[4096];
+    FolderListing listing(fd, buffer);
     while (const auto item = listing.next()) {
         EXPECT_TRUE(names.emplace(std::string(item->name), item->type).second)
             << "listed twice: " << item->name;
@@ -63,7 +64,7 @@ TEST(FolderListing, GivesWhatReaddirGives) {
         EXPECT_EQ(listed, expected);
         if (count == 900) {
             // The records of the long names fill the buffer several times over.
-            EXPECT_GT(count * 250 / 7, static_cast<int>(FolderListing::kBufferSize));
+            EXPECT_GT(count * 250 / 7, 4 * 4096);
         }
     }
 }
