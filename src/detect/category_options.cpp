@@ -98,7 +98,7 @@ namespace {
 // The options beyond the catalogue of the asked categories, each category's sorted by id.
 std::array<std::vector<InstalledApp>, kCategoryCount> options_of(
     CategorySet asked, std::span<const DesktopEntry> entries, const MimeAliases& aliases,
-    const TypeDefaults* user_defaults, Lang lang) {
+    const TypeDefaults* user_defaults, Lang lang, EntryChooser::SharedSetups* shared_setups) {
     const MainTypeNames names(asked, aliases);
     std::array<std::vector<std::string>, kCategoryCount> ids;
     for (const DesktopEntry& entry : entries) {
@@ -138,6 +138,8 @@ std::array<std::vector<InstalledApp>, kCategoryCount> options_of(
     }
 
     std::array<std::vector<InstalledApp>, kCategoryCount> options;
+    EntryChooser::SharedSetups own_setups;
+    EntryChooser::SharedSetups& setups = shared_setups ? *shared_setups : own_setups;
     for (const Category category : kAllCategories) {
         const std::vector<std::string>& found = ids[category_index(category)];
         std::vector<InstalledApp>& out = options[category_index(category)];
@@ -146,7 +148,7 @@ std::array<std::vector<InstalledApp>, kCategoryCount> options_of(
             // Several entries may run the program, some of them serving other purposes: the one
             // shown is the one Apply writes and `check` checks, as program_entry chooses it.
             const EntryRule rule = entry_rule(category, id, user_defaults);
-            EntryChooser chooser(rule, entries);
+            EntryChooser chooser(rule, entries, &setups);
             for (const DesktopEntry* runner : runners[id]) chooser.offer(*runner);
             const DesktopEntry* entry = chooser.chosen();
             if (entry == nullptr) continue;
@@ -169,15 +171,16 @@ std::vector<InstalledApp> options_beyond_catalog(Category category,
                                                  const MimeAliases& aliases,
                                                  const TypeDefaults* user_defaults, Lang lang) {
     return std::move(
-        options_of(bit_of(category), entries, aliases, user_defaults, lang)[category_index(category)]);
+        options_of(bit_of(category), entries, aliases, user_defaults, lang,
+                   nullptr)[category_index(category)]);
 }
 
 std::array<std::vector<InstalledApp>, kCategoryCount> options_beyond_catalog_of_all(
     std::span<const DesktopEntry> entries, const MimeAliases& aliases,
-    const TypeDefaults* user_defaults, Lang lang) {
+    const TypeDefaults* user_defaults, Lang lang, EntryChooser::SharedSetups* setups) {
     CategorySet all = 0;
     for (const Category category : kAllCategories) all |= bit_of(category);
-    return options_of(all, entries, aliases, user_defaults, lang);
+    return options_of(all, entries, aliases, user_defaults, lang, setups);
 }
 
 const InstalledApp* find_option(std::span<const InstalledApp> options, std::string_view typed) {

@@ -39,10 +39,11 @@ namespace vorlen {
     const TypeDefaults* user_defaults, Lang lang);
 
 // The same for every category at once, in one pass over the entries: the result is indexed by
-// category_index.
+// category_index. With `setups`, the entry rules' set-ups are shared with other choices made
+// over the same entries.
 [[nodiscard]] std::array<std::vector<InstalledApp>, kCategoryCount> options_beyond_catalog_of_all(
     std::span<const DesktopEntry> entries, const MimeAliases& aliases,
-    const TypeDefaults* user_defaults, Lang lang);
+    const TypeDefaults* user_defaults, Lang lang, EntryChooser::SharedSetups* setups = nullptr);
 
 // The option among them that a typed text designates, compared as catalogue entries are (by
 // id, desktop id or shown name, trimmed and lower-cased), or null.

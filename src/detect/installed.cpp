@@ -90,7 +90,8 @@ namespace {
 // entries only for those run by several.
 std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEntry* const> items,
                                                       std::span<const EntryRule> rules,
-                                                      std::span<const DesktopEntry> entries) {
+                                                      std::span<const DesktopEntry> entries,
+                                                      EntryChooser::SharedSetups& setups) {
     // Ordered by length first: most comparisons are then settled without looking at the bytes.
     auto before = [](std::string_view a, std::string_view b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
@@ -104,7 +105,7 @@ std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEnt
 
     std::vector<EntryChooser> choosers;
     choosers.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) choosers.emplace_back(rules[i], entries);
+    for (std::size_t i = 0; i < items.size(); ++i) choosers.emplace_back(rules[i], entries, &setups);
     auto mark = [&](std::string_view id, const DesktopEntry& entry) {
         auto it = std::lower_bound(
             ids.begin(), ids.end(), id,
@@ -172,7 +173,9 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
         items.push_back(&item);
         rules.push_back({item.id, association_types(category), item.desktop_id, user_defaults});
     }
-    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
+    EntryChooser::SharedSetups setups;
+    const std::vector<const DesktopEntry*> found =
+        find_catalog_entries(items, rules, entries, setups);
     PathSearch own_search;
     std::vector<InstalledApp> apps =
         installed_options(items, found, lang, path_search ? *path_search : own_search);
@@ -195,13 +198,17 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
         }
     }
     first[kCategoryCount] = items.size();
-    const std::vector<const DesktopEntry*> found = find_catalog_entries(items, rules, entries);
+    // The rules of the catalogue's programs and of those beyond it share their set-ups: one
+    // for each category's types.
+    EntryChooser::SharedSetups setups;
+    const std::vector<const DesktopEntry*> found =
+        find_catalog_entries(items, rules, entries, setups);
 
     PathSearch own_search;
     PathSearch& search = path_search ? *path_search : own_search;
     std::array<std::vector<InstalledApp>, kCategoryCount> result;
-    std::array<std::vector<InstalledApp>, kCategoryCount> more =
-        options_beyond_catalog_of_all(entries, read_mime_aliases(), user_defaults, lang);
+    std::array<std::vector<InstalledApp>, kCategoryCount> more = options_beyond_catalog_of_all(
+        entries, read_mime_aliases(), user_defaults, lang, &setups);
     for (std::size_t c = 0; c < kCategoryCount; ++c) {
         const std::size_t count = first[c + 1] - first[c];
         result[c] = installed_options(std::span(items).subspan(first[c], count),

@@ -58,8 +58,12 @@ PathSearch::PathSearch() {
 PathSearch::~PathSearch() { close_all(); }
 
 PathSearch::PathSearch(PathSearch&& other) noexcept
-    : folders_(std::move(other.folders_)), answers_(std::move(other.answers_)) {
+    : folders_(std::move(other.folders_)),
+      answers_(std::move(other.answers_)),
+      answer_slots_(std::move(other.answer_slots_)) {
     other.folders_.clear();
+    other.answers_.clear();
+    other.answer_slots_.clear();
 }
 
 PathSearch& PathSearch::operator=(PathSearch&& other) noexcept {
@@ -67,7 +71,10 @@ PathSearch& PathSearch::operator=(PathSearch&& other) noexcept {
         close_all();
         folders_ = std::move(other.folders_);
         answers_ = std::move(other.answers_);
+        answer_slots_ = std::move(other.answer_slots_);
         other.folders_.clear();
+        other.answers_.clear();
+        other.answer_slots_.clear();
     }
     return *this;
 }
@@ -147,12 +154,37 @@ void PathSearch::list_folder(Folder& folder) {
 }
 
 bool PathSearch::finds(std::string_view name) {
+    const std::size_t hash = std::hash<std::string_view>{}(name);
     // A listing asks for the hundred programs of the catalogue: room for them from the start.
-    if (answers_.empty()) answers_.reserve(kAnswersAtFirst);
-    if (const auto known = answers_.find(name); known != answers_.end()) return known->second;
+    if (answer_slots_.empty()) {
+        answers_.reserve(kAnswersAtFirst);
+        answer_slots_.assign(2 * kAnswersAtFirst, 0);
+    }
+    const std::size_t mask = answer_slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; answer_slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const Answer& known = answers_[answer_slots_[slot] - 1];
+        if (known.hash == hash && known.name == name) return known.found;
+    }
     const bool found = look_up(name);
-    answers_.emplace(name, found);
+    answers_.push_back({hash, std::string(name), found});
+    if (2 * answers_.size() > answer_slots_.size()) {
+        index_answers();
+    } else {
+        answer_slots_[slot] = static_cast<std::uint32_t>(answers_.size());
+    }
     return found;
+}
+
+void PathSearch::index_answers() {
+    std::vector<std::uint32_t> slots(2 * answer_slots_.size(), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = 0; i < answers_.size(); ++i) {
+        std::size_t slot = answers_[i].hash & mask;
+        while (slots[slot] != 0) slot = (slot + 1) & mask;
+        slots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    answer_slots_ = std::move(slots);
 }
 
 bool PathSearch::look_up(std::string_view name) {
@@ -163,24 +195,29 @@ bool PathSearch::look_up(std::string_view name) {
     if (name.find('/') != std::string_view::npos) {
         return ::stat(std::string(name).c_str(), &info) == 0 && is_executable_regular(info);
     }
-    const std::string file(name);
     // A listing answers for names in ASCII, compared without the case of letters, so that a
-    // folder that ignores it is never wrong; the lookup then settles what the name is.
+    // folder that ignores it is never wrong; the lookup then settles what the name is. The
+    // lowered name and the name as a C string are made when first needed: most names are
+    // answered by listings alone.
     const bool listing_answers = is_ascii(name);
-    const std::string lowered = listing_answers ? ascii_lowered(name) : std::string();
+    std::string lowered;
+    std::string file;
     for (std::size_t i = 0; i < folders_.size(); ++i) {
         if (folders_[i].state == FolderState::unopened) open_folder(i);
         Folder& folder = folders_[i];
         int status = -1;
         if (folder.state == FolderState::open) {
-            if (folder.listed && listing_answers &&
-                !std::binary_search(folder.names.begin(), folder.names.end(), lowered)) {
-                continue;
+            if (folder.listed && listing_answers) {
+                if (lowered.empty()) lowered = ascii_lowered(name);
+                if (!std::binary_search(folder.names.begin(), folder.names.end(), lowered)) {
+                    continue;
+                }
             }
+            if (file.empty()) file = std::string(name);
             status = ::fstatat(folder.fd, file.c_str(), &info, 0);
             if (status != 0) count_miss(folder);
         } else if (folder.state == FolderState::by_path) {
-            status = ::stat(join_path(folder.path, file).c_str(), &info);
+            status = ::stat(join_path(folder.path, name).c_str(), &info);
         }
         if (status == 0 && is_executable_regular(info)) return true;
     }

@@ -11,13 +11,11 @@
 
 #include <sys/types.h>
 
-#include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-
-#include "apply/mime_aliases.h"
 
 namespace vorlen {
 
@@ -60,8 +58,20 @@ class PathSearch {
     void list_folder(Folder& folder);
     bool look_up(std::string_view name);
 
+    // The answer for one name, kept for the next time it is asked.
+    struct Answer {
+        std::size_t hash = 0;
+        std::string name;
+        bool found = false;
+    };
+    void index_answers();
+
     std::vector<Folder> folders_;
-    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> answers_;
+    // The answers in the order asked, found through an open-addressing table of their indices
+    // (index + 1, or 0 for a free slot; a power of two, at most half full): a name is hashed
+    // once however it is answered.
+    std::vector<Answer> answers_;
+    std::vector<std::uint32_t> answer_slots_;
 };
 
 }  // namespace vorlen

@@ -31,8 +31,16 @@ std::string_view user_default(const TypeDefaults& defaults, std::string_view typ
 struct EntryChooser::Context {
     TypeSet types;
     std::vector<std::string_view> user_choice;  // by the index of the type; empty: none
+    // What it was set up from.
+    std::span<const std::string_view> rule_types;
+    const TypeDefaults* user_defaults;
+    std::span<const DesktopEntry> entries;
 
-    Context(const EntryRule& rule, std::span<const DesktopEntry> entries) : types(rule.types) {
+    Context(const EntryRule& rule, std::span<const DesktopEntry> entries)
+        : types(rule.types),
+          rule_types(rule.types),
+          user_defaults(rule.user_defaults),
+          entries(entries) {
         if (rule.user_defaults == nullptr) return;
         user_choice.resize(types.size());
         for (const std::string_view type : rule.types) {
@@ -44,15 +52,42 @@ struct EntryChooser::Context {
     }
 };
 
-EntryChooser::EntryChooser(const EntryRule& rule, std::span<const DesktopEntry> entries)
-    : rule_(&rule), entries_(entries) {}
+EntryChooser::SharedSetups::SharedSetups() = default;
+EntryChooser::SharedSetups::~SharedSetups() = default;
+
+const EntryChooser::Context& EntryChooser::SharedSetups::of(const EntryRule& rule,
+                                                           std::span<const DesktopEntry> entries) {
+    // The types of a rule are a category's list (association_types), the same view for every
+    // program of the category: a few set-ups at most, told apart by where they point.
+    for (const std::unique_ptr<Context>& made : made_) {
+        if (made->rule_types.data() == rule.types.data() &&
+            made->rule_types.size() == rule.types.size() &&
+            made->user_defaults == rule.user_defaults && made->entries.data() == entries.data() &&
+            made->entries.size() == entries.size()) {
+            return *made;
+        }
+    }
+    made_.push_back(std::make_unique<Context>(rule, entries));
+    return *made_.back();
+}
+
+EntryChooser::EntryChooser(const EntryRule& rule, std::span<const DesktopEntry> entries,
+                           SharedSetups* shared)
+    : rule_(&rule), entries_(entries), shared_(shared) {}
 
 EntryChooser::~EntryChooser() = default;
 EntryChooser::EntryChooser(EntryChooser&&) noexcept = default;
 EntryChooser& EntryChooser::operator=(EntryChooser&&) noexcept = default;
 
 EntryChooser::Score EntryChooser::score_of(const DesktopEntry& entry) {
-    if (!context_) context_ = std::make_unique<Context>(*rule_, entries_);
+    if (context_ == nullptr) {
+        if (shared_ != nullptr) {
+            context_ = &shared_->of(*rule_, entries_);
+        } else {
+            own_context_ = std::make_unique<Context>(*rule_, entries_);
+            context_ = own_context_.get();
+        }
+    }
     Score score;
     score.declared = context_->types.count_declared(entry.mime_types);
     // Only an entry that declares some of the types counts as the user's choice: one that
@@ -85,9 +120,6 @@ void EntryChooser::offer(const DesktopEntry& entry) {
         best_score_ = score;
     }
 }
-
-namespace {
-}  // namespace
 
 EntryRule entry_rule(Category category, std::string_view program,
                      const TypeDefaults* user_defaults) {

@@ -50,9 +50,27 @@ struct EntryRule {
 // so far. Each entry is scored once, and the rule's types are set up once, on the first score,
 // so that a program run by many entries costs one pass over each entry's types.
 class EntryChooser {
+    struct Context;
+
   public:
-    // The rule and the entries must outlive the chooser.
-    EntryChooser(const EntryRule& rule, std::span<const DesktopEntry> entries);
+    // The set-ups of rules that choosers made with it share: the rules of one category's
+    // programs have the same types, which are set up once for all of them. Must outlive them.
+    class SharedSetups {
+      public:
+        SharedSetups();
+        ~SharedSetups();
+        SharedSetups(const SharedSetups&) = delete;
+        SharedSetups& operator=(const SharedSetups&) = delete;
+
+      private:
+        friend class EntryChooser;
+        const Context& of(const EntryRule& rule, std::span<const DesktopEntry> entries);
+        std::vector<std::unique_ptr<Context>> made_;
+    };
+
+    // The rule and the entries must outlive the chooser; so must `shared`, when given.
+    EntryChooser(const EntryRule& rule, std::span<const DesktopEntry> entries,
+                 SharedSetups* shared = nullptr);
     ~EntryChooser();
     EntryChooser(EntryChooser&&) noexcept;
     EntryChooser& operator=(EntryChooser&&) noexcept;
@@ -73,15 +91,15 @@ class EntryChooser {
             return std::tie(named_by_user, declared, catalog_id, named_after_program, opens_files);
         }
     };
-    struct Context;
-
     Score score_of(const DesktopEntry& entry);
 
     const EntryRule* rule_;
     std::span<const DesktopEntry> entries_;
+    SharedSetups* shared_;
     const DesktopEntry* best_ = nullptr;
     std::optional<Score> best_score_;
-    std::unique_ptr<Context> context_;
+    const Context* context_ = nullptr;       // once the first entry is scored
+    std::unique_ptr<Context> own_context_;  // without shared set-ups
 };
 
 // The entry of the program among the scanned entries, or null when none runs it.

@@ -197,6 +197,45 @@ TEST(ProgramEntry, TheUsersLineCountsByItsFirstInstalledId) {
     EXPECT_EQ(chosen_id(Category::launcher, "vlc", entries, &any), "org.videolan.VLC.desktop");
 }
 
+// Choosers that share their set-ups choose what each would alone: a set-up is shared only
+// between rules of the same types, the same user's file and the same entries.
+TEST(ProgramEntry, SharedSetUpsKeepEachRulesOwnTypesAndUsersFile) {
+    const std::vector<DesktopEntry> entries = {
+        made("chosen.desktop", "vlc", "video/mp4;audio/flac;"),
+        made("org.videolan.VLC.desktop", "vlc", "video/mp4;video/webm;video/ogg;", true),
+        made("vlc-audio.desktop", "vlc", "audio/flac;audio/ogg;audio/mpeg;"),
+    };
+    const std::vector<DesktopEntry> fewer(entries.begin(), entries.begin() + 2);
+    const TypeDefaults user = {{"video/mp4", {"chosen.desktop"}}, {"audio/flac", {"chosen.desktop"}}};
+    const struct {
+        Category category;
+        const TypeDefaults* user_defaults;
+        const std::vector<DesktopEntry>* entries;
+        const char* expected;
+    } cases[] = {
+        {Category::video_player, &user, &entries, "chosen.desktop"},
+        {Category::video_player, nullptr, &entries, "org.videolan.VLC.desktop"},
+        {Category::audio_player, nullptr, &entries, "vlc-audio.desktop"},
+        {Category::audio_player, &user, &entries, "chosen.desktop"},
+        {Category::audio_player, nullptr, &fewer, "chosen.desktop"},
+        {Category::video_player, &user, &fewer, "chosen.desktop"},
+    };
+    EntryChooser::SharedSetups setups;
+    // Twice over, so that every rule meets set-ups made by the others first.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(category_key(c.category)) + (c.user_defaults ? ", user's file" : "") +
+                         ", " + std::to_string(c.entries->size()) + " entries");
+            const EntryRule rule = entry_rule(c.category, "vlc", c.user_defaults);
+            EntryChooser chooser(rule, *c.entries, &setups);
+            for (const DesktopEntry& entry : *c.entries) chooser.offer(entry);
+            ASSERT_NE(chooser.chosen(), nullptr);
+            EXPECT_EQ(chooser.chosen()->desktop_id, c.expected);
+            EXPECT_EQ(chosen_id(c.category, "vlc", *c.entries, c.user_defaults), c.expected);
+        }
+    }
+}
+
 TEST(EntryRule, TakesTheCataloguesIdOfTheProgram) {
     const EntryRule mousepad = entry_rule(Category::text_editor, "mousepad");
     EXPECT_EQ(mousepad.program, "mousepad");
