@@ -289,21 +289,16 @@ __attribute__((target("avx2"))) inline __m256i load_256(const std::uint8_t* at) 
 
 // The running state of the check between 64-byte steps.
 struct Avx2State {
-    __m256i previous;    // the last block that was not skipped as ASCII
+    __m256i previous;    // the last block
     __m256i incomplete;  // not zero when that block ends inside a sequence
     __m256i errors;
 };
 
-// One step of 64 bytes. A step all in ASCII is right exactly when the block before it does not
-// wait for continuations; it leaves the state's last block as it was, which is harmless: that
-// block either ended complete, and then sets no expectation for the next one, or is an error
-// already.
+// One step of 64 bytes. Every step is checked in full, ASCII or not: a desktop file changes
+// script from one translation to the next, so whether 64 bytes are all ASCII follows no pattern
+// a branch predictor could learn, and a mispredicted skip costs more than the check it spares.
 __attribute__((target("avx2"))) inline void step_avx2(const Avx2Tables& tables, Avx2State& state,
                                                       __m256i a, __m256i b) {
-    if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0) {
-        state.errors = _mm256_or_si256(state.errors, state.incomplete);
-        return;
-    }
     state.errors = _mm256_or_si256(state.errors, block_errors_256(tables, a, state.previous));
     state.errors = _mm256_or_si256(state.errors, block_errors_256(tables, b, a));
     state.incomplete = _mm256_subs_epu8(b, tables.last_max);
