@@ -272,7 +272,11 @@ __attribute__((target("avx2"))) inline __m256i table32(const std::uint8_t* bytes
 // starts is seldom entered.
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t line_words_avx2(
     const unsigned char* at, std::size_t first, std::size_t end, std::size_t length,
-    std::uint64_t* newlines, std::uint64_t& carry, std::uint16_t* offsets, std::size_t count) {
+    std::uint64_t* newlines, std::uint64_t& carry_in_out, std::uint16_t* offsets,
+    std::size_t count) {
+    // In a register for the loop: the stores to newlines and offsets could otherwise overwrite
+    // it, as far as the compiler knows.
+    std::uint64_t carry = carry_in_out;
     const __m256i first_low = table32(kNibbles.first_low);
     const __m256i first_high = table32(kNibbles.first_high);
     const __m256i second_low = table32(kNibbles.second_low);
@@ -320,6 +324,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) std::size_t line_words_avx2(
             starts &= starts - 1;
         }
     }
+    carry_in_out = carry;
     return count;
 }
 

@@ -55,10 +55,15 @@ PathSearch::PathSearch() {
     }
 }
 
+PathSearch::PathSearch(std::size_t names_expected) : PathSearch() {
+    names_expected_ = names_expected;
+}
+
 PathSearch::~PathSearch() { close_all(); }
 
 PathSearch::PathSearch(PathSearch&& other) noexcept
-    : folders_(std::move(other.folders_)),
+    : names_expected_(other.names_expected_),
+      folders_(std::move(other.folders_)),
       answers_(std::move(other.answers_)),
       answer_slots_(std::move(other.answer_slots_)) {
     other.folders_.clear();
@@ -69,6 +74,7 @@ PathSearch::PathSearch(PathSearch&& other) noexcept
 PathSearch& PathSearch::operator=(PathSearch&& other) noexcept {
     if (this != &other) {
         close_all();
+        names_expected_ = other.names_expected_;
         folders_ = std::move(other.folders_);
         answers_ = std::move(other.answers_);
         answer_slots_ = std::move(other.answer_slots_);
@@ -121,10 +127,17 @@ void PathSearch::open_folder(std::size_t index) {
     folder.device = info.st_dev;
     folder.inode = info.st_ino;
     folder.state = FolderState::open;
-    folder.misses_before_listing =
+    const std::size_t listing_cost =
         kMissesBeforeListing +
         static_cast<std::size_t>(std::max<off_t>(info.st_size - kFolderFirstBlock, 0) /
                                  kFolderBytesPerMiss);
+    // When more names are to come than the listing costs, it is made at once.
+    if (listing_cost <= names_expected_) {
+        folder.misses_before_listing = 0;
+        list_folder(folder);
+    } else {
+        folder.misses_before_listing = listing_cost;
+    }
 }
 
 void PathSearch::count_miss(Folder& folder) {

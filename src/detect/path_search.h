@@ -23,6 +23,10 @@ class PathSearch {
   public:
     // Takes PATH as it is now: unset or not valid UTF-8, nothing is found through it.
     PathSearch();
+    // The same, for about that many names to come (a listing asks for the catalogue's): a
+    // folder whose listing costs fewer lookups than that is listed when first reached, instead
+    // of after its first misses.
+    explicit PathSearch(std::size_t names_expected);
     ~PathSearch();
     PathSearch(PathSearch&& other) noexcept;
     PathSearch& operator=(PathSearch&& other) noexcept;
@@ -66,6 +70,7 @@ class PathSearch {
     };
     void index_answers();
 
+    std::size_t names_expected_ = 0;
     std::vector<Folder> folders_;
     // The answers in the order asked, found through an open-addressing table of their indices
     // (index + 1, or 0 for a free slot; a power of two, at most half full): a name is hashed

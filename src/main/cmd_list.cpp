@@ -96,6 +96,13 @@ std::optional<std::vector<Category>> chosen_categories(std::span<const std::stri
     return std::vector<Category>{*category};
 }
 
+// How many catalogue programs the listing of the categories looks up on PATH.
+std::size_t catalogue_names(std::span<const Category> categories) {
+    std::size_t names = 0;
+    for (const Category category : categories) names += catalog_entries(category).size();
+    return names;
+}
+
 // `list --ids [category]`, the form for completions and scripts: the installed ids of the
 // category one a line, or "key<TAB>id" for every category; nothing else.
 int write_ids(std::span<const std::string> words, TextOut& out, TextOut& err) {
@@ -104,7 +111,7 @@ int write_ids(std::span<const std::string> words, TextOut& out, TextOut& err) {
     const std::vector<Category>& chosen = *picked;
     const bool with_keys = words.empty();
     // One PATH search serves the scan's TryExec programs and the catalogue's.
-    PathSearch path_search;
+    PathSearch path_search(catalogue_names(chosen));
     const std::vector<DesktopEntry> entries = scan_desktop_entries(&path_search);
     const auto all = installed_apps_of(chosen, entries, path_search, current_lang());
     std::string text;
@@ -127,7 +134,7 @@ int cmd_list(std::span<const std::string> words, TextOut& out, TextOut& err) {
     const std::vector<Category>& chosen = *picked;
 
     // One PATH search serves the scan's TryExec programs and the catalogue's.
-    PathSearch path_search;
+    PathSearch path_search(catalogue_names(chosen));
     const std::vector<DesktopEntry> entries = scan_desktop_entries(&path_search);
     const AppState state = AppState::load();
     // The user's own associations pick among several entries of one program, as `check` does.

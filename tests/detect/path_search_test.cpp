@@ -201,15 +201,35 @@ TEST_F(PathSearchTest, FoldersListedAfterManyMissesAnswerAsLookupsWould) {
     for (int k = 0; k < 720; k += 9) names.push_back(long_name + std::to_string(k));
     names.push_back(long_name);
 
-    PathSearch search;
-    std::size_t found = 0;
-    for (const std::string& name : names) {
-        SCOPED_TRACE("name [" + name + "]");
-        const bool expected = stat_finds(name);
-        EXPECT_EQ(search.finds(name), expected);
-        found += expected ? 1 : 0;
+    // Listed after misses, or at once for a search told how many names will come.
+    for (const std::size_t names_expected : {std::size_t{0}, names.size()}) {
+        SCOPED_TRACE("names expected: " + std::to_string(names_expected));
+        PathSearch search(names_expected);
+        std::size_t found = 0;
+        for (const std::string& name : names) {
+            SCOPED_TRACE("name [" + name + "]");
+            const bool expected = stat_finds(name);
+            EXPECT_EQ(search.finds(name), expected);
+            found += expected ? 1 : 0;
+        }
+        EXPECT_GT(found, 30U);  // both answers are asked for
     }
-    EXPECT_GT(found, 30U);  // both answers are asked for
+}
+
+// A search told that many names will come lists a small folder when it first reaches it, so a
+// file added after that goes unseen by it, as one added after a listing always does; a search
+// for a few names looks the next name up and sees it.
+TEST_F(PathSearchTest, ManyNamesExpectedListSmallFoldersAtOnce) {
+    file("bin/first", 0755);
+    env_.set("PATH", tmp_.file("bin"));
+    PathSearch few;
+    PathSearch many(100);
+    EXPECT_TRUE(few.finds("first"));
+    EXPECT_TRUE(many.finds("first"));
+    file("bin/second", 0755);
+    EXPECT_TRUE(few.finds("second"));
+    EXPECT_FALSE(many.finds("second"));
+    EXPECT_TRUE(PathSearch(100).finds("second"));
 }
 
 }  // namespace
