@@ -71,6 +71,17 @@ bool has_control_character(std::string_view name) {
     });
 }
 
+// Whether a file name can be a desktop id: valid UTF-8 without control characters. Names are
+// nearly always printable ASCII, which one pass settles.
+bool usable_as_desktop_id(std::string_view name) {
+    bool printable_ascii = true;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        printable_ascii &= byte >= 0x20 && byte < 0x7F;
+    }
+    return printable_ascii || (is_valid_utf8(name) && !has_control_character(name));
+}
+
 // ---- The parser ---------------------------------------------------------------------------
 
 struct ParsedView {
@@ -584,7 +595,7 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
             const std::string_view file_name = item->name;
             if (!file_name.ends_with(".desktop")) continue;
             if (item->type == DT_DIR) continue;  // a folder would fail to read
-            if (!is_valid_utf8(file_name) || has_control_character(file_name)) continue;
+            if (!usable_as_desktop_id(file_name)) continue;
             files.push_back(
                 {EntryText(file_name), item->type == DT_REG, AddedNames::hash_of(file_name)});
         }

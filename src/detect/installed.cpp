@@ -204,8 +204,8 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
     const std::vector<const DesktopEntry*> found =
         find_catalog_entries(items, rules, entries, setups);
 
-    PathSearch own_search;
-    PathSearch& search = path_search ? *path_search : own_search;
+    std::optional<PathSearch> own_search;
+    PathSearch& search = path_search ? *path_search : own_search.emplace();
     std::array<std::vector<InstalledApp>, kCategoryCount> result;
     std::array<std::vector<InstalledApp>, kCategoryCount> more = options_beyond_catalog_of_all(
         entries, read_mime_aliases(), user_defaults, lang, &setups);

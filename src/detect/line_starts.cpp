@@ -464,33 +464,4 @@ void LineStarts::load_chunk(std::size_t pos) {
     next_read_ = 0;
 }
 
-std::size_t LineStarts::next_start(std::size_t pos) {
-    while (pos < text_.size()) {
-        if (pos >= chunk_end_ || pos < chunk_) load_chunk(pos);
-        while (next_read_ < read_count_) {
-            const std::size_t start = chunk_ + offsets_[next_read_];
-            if (start >= pos) return start;
-            ++next_read_;
-        }
-        pos = chunk_end_;
-    }
-    return text_.size();
-}
-
-std::size_t LineStarts::line_end(std::size_t pos) {
-    while (pos < text_.size()) {
-        if (pos >= chunk_end_ || pos < chunk_) load_chunk(pos);
-        const std::size_t offset = pos - chunk_;
-        std::size_t w = offset / 64;
-        std::uint64_t bits = newlines_[w] & (~std::uint64_t{0} << (offset % 64));
-        const std::size_t words_in_chunk = (chunk_end_ - chunk_ + 63) / 64;
-        while (bits == 0 && ++w < words_in_chunk) bits = newlines_[w];
-        if (bits != 0) {
-            return chunk_ + 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-        }
-        pos = chunk_end_;
-    }
-    return text_.size();
-}
-
 }  // namespace vorlen

@@ -6,6 +6,7 @@
 // outside ASCII (which may begin Unicode white space); every other line, most of them
 // translations, is passed over without its end ever being looked for.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,5 +53,36 @@ class LineStarts {
     // than there can be, since two offsets are written for every word before they are counted.
     std::uint16_t offsets_[kChunkSize + 4];
 };
+
+// The walk is inline: the parser calls it for every line it reads.
+
+inline std::size_t LineStarts::next_start(std::size_t pos) {
+    while (pos < text_.size()) {
+        if (pos >= chunk_end_ || pos < chunk_) load_chunk(pos);
+        while (next_read_ < read_count_) {
+            const std::size_t start = chunk_ + offsets_[next_read_];
+            if (start >= pos) return start;
+            ++next_read_;
+        }
+        pos = chunk_end_;
+    }
+    return text_.size();
+}
+
+inline std::size_t LineStarts::line_end(std::size_t pos) {
+    while (pos < text_.size()) {
+        if (pos >= chunk_end_ || pos < chunk_) load_chunk(pos);
+        const std::size_t offset = pos - chunk_;
+        std::size_t w = offset / 64;
+        std::uint64_t bits = newlines_[w] & (~std::uint64_t{0} << (offset % 64));
+        const std::size_t words_in_chunk = (chunk_end_ - chunk_ + 63) / 64;
+        while (bits == 0 && ++w < words_in_chunk) bits = newlines_[w];
+        if (bits != 0) {
+            return chunk_ + 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+        pos = chunk_end_;
+    }
+    return text_.size();
+}
 
 }  // namespace vorlen
