@@ -955,8 +955,12 @@ TEST_F(DesktopScan, SkipsNamesAndKindsThatDoNotQualify) {
     app("user", "tab\there.desktop", "Tab", "tab");
     app("user", "del\x7f.desktop", "Delete", "del");
     app("user", "good.desktop", "Good", "good");
+    // A name outside ASCII is as good as a plain one when it is valid UTF-8.
+    app("user", "caf\xc3\xa9.desktop", "Cafe", "cafe");
 
-    EXPECT_EQ(ids(scan_desktop_entries()), (std::vector<std::string>{"good.desktop"}));
+    std::vector<std::string> got = ids(scan_desktop_entries());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"caf\xc3\xa9.desktop", "good.desktop"}));
 }
 
 TEST_F(DesktopScan, FollowsSymbolicLinks) {
