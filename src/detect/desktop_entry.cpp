@@ -129,14 +129,21 @@ std::string_view trim_start(std::string_view line) {
     return line;
 }
 
-// Whether the line, trimmed at its start, may hold that key: the key, then the "=" or white
-// space before it. A byte outside ASCII may start white space too; the split at "=" decides.
-template <std::size_t N>
-bool may_hold_key(std::string_view line, const char (&key)[N]) {
+// Whether the line, trimmed at its start, may hold one of those keys: the key, then the "=" or
+// white space before it (a byte outside ASCII may start white space too; the split at "="
+// decides). The length of the first that it may hold, or 0.
+template <std::size_t N, std::size_t... More>
+std::size_t held_key(std::string_view line, const char (&key)[N], const char (&... more)[More]) {
     constexpr std::size_t length = N - 1;
-    if (line.size() <= length || std::memcmp(line.data(), key, length) != 0) return false;
-    const unsigned char next = byte_at(line, length);
-    return next == '=' || is_ascii_space(next) || next >= 0x80;
+    if (line.size() > length && std::memcmp(line.data(), key, length) == 0) {
+        const unsigned char next = byte_at(line, length);
+        if (next == '=' || is_ascii_space(next) || next >= 0x80) return length;
+    }
+    if constexpr (sizeof...(More) > 0) {
+        return held_key(line, more...);
+    } else {
+        return 0;
+    }
 }
 
 ParsedView parse_view(std::string_view text, VectorWidth width) {
@@ -168,48 +175,56 @@ ParsedView parse_view(std::string_view text, VectorWidth width) {
         // need the split at "=": Type, TryExec, Terminal, Exec, MimeType, Hidden, Icon,
         // Categories, and each name until it is found. The other keys that the line starts let
         // through (Name[de], TypeX...) are passed over here.
-        bool may_be_used = false;
+        std::size_t key_length = 0;
         switch (first) {
             case 'T':
-                may_be_used = may_hold_key(line, "Type") || may_hold_key(line, "TryExec") ||
-                              may_hold_key(line, "Terminal");
+                key_length = held_key(line, "Type", "TryExec", "Terminal");
                 break;
             case 'E':
-                may_be_used = may_hold_key(line, "Exec");
+                key_length = held_key(line, "Exec");
                 break;
             case 'N':
                 // Only the first of each name counts: the many other translations, and names
                 // already found, are passed over.
                 if (line.size() > 5 && line[4] == '[') {
-                    may_be_used = (!out.name_en && may_hold_key(line, "Name[en]")) ||
-                                  (!out.name_pt_br && may_hold_key(line, "Name[pt_BR]")) ||
-                                  (!out.name_pt && may_hold_key(line, "Name[pt]")) ||
-                                  (!out.name_en_us && may_hold_key(line, "Name[en_US]"));
-                } else {
-                    may_be_used = !out.plain_name && may_hold_key(line, "Name");
+                    if (!out.name_en) key_length = held_key(line, "Name[en]");
+                    if (key_length == 0 && !out.name_pt_br) key_length = held_key(line, "Name[pt_BR]");
+                    if (key_length == 0 && !out.name_pt) key_length = held_key(line, "Name[pt]");
+                    if (key_length == 0 && !out.name_en_us) key_length = held_key(line, "Name[en_US]");
+                } else if (!out.plain_name) {
+                    key_length = held_key(line, "Name");
                 }
                 break;
             case 'M':
-                may_be_used = may_hold_key(line, "MimeType");
+                key_length = held_key(line, "MimeType");
                 break;
             case 'H':
-                may_be_used = may_hold_key(line, "Hidden");
+                key_length = held_key(line, "Hidden");
                 break;
             case 'I':
-                may_be_used = may_hold_key(line, "Icon");
+                key_length = held_key(line, "Icon");
                 break;
             case 'C':
-                may_be_used = may_hold_key(line, "Categories");
+                key_length = held_key(line, "Categories");
                 break;
             default:
                 break;
         }
-        if (!may_be_used) continue;
+        if (key_length == 0) continue;
 
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = trim(line.substr(0, equals));
-        const std::string_view value = line.substr(equals + 1);
+        // Mostly the "=" follows the key; otherwise white space comes between them, or the line
+        // holds a longer key ("Type X="), which the comparisons below pass over.
+        std::string_view key;
+        std::string_view value;
+        if (line[key_length] == '=') {
+            key = line.substr(0, key_length);
+            value = line.substr(key_length + 1);
+        } else {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos) continue;
+            key = trim(line.substr(0, equals));
+            value = line.substr(equals + 1);
+        }
         if (key == "Type") {
             out.is_application = trim(value) == "Application";
         } else if (key == "Name") {
