@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "catalog/unicode.h"
@@ -37,6 +38,8 @@ constexpr std::size_t kMostListedNames = 65536;
 // The listing is read this much at a time.
 constexpr std::size_t kListingBuffer = 16384;
 constexpr std::size_t kAnswersAtFirst = 128;
+// Names up to this long are lowered on the stack to be looked for in the listings.
+constexpr std::size_t kShortName = 64;
 
 }  // namespace
 
@@ -63,6 +66,7 @@ PathSearch::~PathSearch() { close_all(); }
 
 PathSearch::PathSearch(PathSearch&& other) noexcept
     : names_expected_(other.names_expected_),
+      listings_complete_(other.listings_complete_),
       folders_(std::move(other.folders_)),
       answers_(std::move(other.answers_)),
       answer_slots_(std::move(other.answer_slots_)) {
@@ -75,6 +79,7 @@ PathSearch& PathSearch::operator=(PathSearch&& other) noexcept {
     if (this != &other) {
         close_all();
         names_expected_ = other.names_expected_;
+        listings_complete_ = other.listings_complete_;
         folders_ = std::move(other.folders_);
         answers_ = std::move(other.answers_);
         answer_slots_ = std::move(other.answer_slots_);
@@ -166,7 +171,42 @@ void PathSearch::list_folder(Folder& folder) {
     folder.listed = true;
 }
 
+bool PathSearch::listings_complete() {
+    if (listings_complete_) return true;
+    for (const Folder& folder : folders_) {
+        const bool answers = folder.state == FolderState::skipped ||
+                             (folder.state == FolderState::open && folder.listed);
+        if (!answers) return false;
+    }
+    // Folders keep their state once listed or skipped.
+    listings_complete_ = true;
+    return true;
+}
+
+bool PathSearch::listed_anywhere(std::string_view name) const {
+    // The listings hold names in ASCII, lower-cased; a name outside ASCII, with a slash or a NUL
+    // byte, or long, goes the whole way.
+    char lowered[kShortName];
+    if (name.empty() || name.size() > kShortName) return true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte >= 0x80 || byte == '/' || byte == '\0') return true;
+        lowered[i] = ascii_lower(name[i]);
+    }
+    const std::string_view key(lowered, name.size());
+    for (const Folder& folder : folders_) {
+        if (folder.state == FolderState::open &&
+            std::binary_search(folder.names.begin(), folder.names.end(), key, std::less<>())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool PathSearch::finds(std::string_view name) {
+    // Once every folder is listed, a name none of them lists is answered at once: the listings
+    // do not change, so the answer needs no keeping.
+    if (listings_complete() && !listed_anywhere(name)) return false;
     const std::size_t hash = std::hash<std::string_view>{}(name);
     // A listing asks for the hundred programs of the catalogue: room for them from the start.
     if (answer_slots_.empty()) {

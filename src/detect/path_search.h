@@ -69,8 +69,14 @@ class PathSearch {
         bool found = false;
     };
     void index_answers();
+    // Whether every folder is listed or skipped, so that the listings answer for names in ASCII.
+    bool listings_complete();
+    // Whether some listing holds the name, as lower-cased ASCII; true for a name the listings
+    // cannot answer for.
+    [[nodiscard]] bool listed_anywhere(std::string_view name) const;
 
     std::size_t names_expected_ = 0;
+    bool listings_complete_ = false;
     std::vector<Folder> folders_;
     // The answers in the order asked, found through an open-addressing table of their indices
     // (index + 1, or 0 for a free slot; a power of two, at most half full): a name is hashed
