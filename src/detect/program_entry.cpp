@@ -15,8 +15,10 @@ constexpr std::string_view kDesktopSuffix = ".desktop";
 // The desktop id the user's file makes the desktop open for the type: the first one of its line
 // that names a scanned entry, as the desktop reads it; empty when there is none.
 std::string_view user_default(const TypeDefaults& defaults, std::string_view type,
-                              std::span<const DesktopEntry> entries) {
-    const auto line = defaults.find(std::string(type));
+                              std::span<const DesktopEntry> entries, std::string& key) {
+    // The key's storage is the caller's, kept from one type to the next.
+    key.assign(type);
+    const auto line = defaults.find(key);
     if (line == defaults.end()) return {};
     for (const std::string& id : line->second) {
         if (find_entry_by_desktop_id(id, entries) != nullptr) return id;
@@ -43,10 +45,11 @@ struct EntryChooser::Context {
           entries(entries) {
         if (rule.user_defaults == nullptr) return;
         user_choice.resize(types.size());
+        std::string key;
         for (const std::string_view type : rule.types) {
             const std::size_t index = types.find(type);
             if (index != TypeSet::npos && user_choice[index].empty()) {
-                user_choice[index] = user_default(*rule.user_defaults, type, entries);
+                user_choice[index] = user_default(*rule.user_defaults, type, entries, key);
             }
         }
     }

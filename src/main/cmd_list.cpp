@@ -25,8 +25,10 @@ constexpr std::string_view kIdsOption = "--ids";
 
 // " *" marks the effective default (byte equality), then the id in a 20-column field, the
 // name, the terminal tag and the desktop suffix.
-void write_option(TextOut& out, const InstalledApp& app, std::string_view effective) {
-    std::string line = app.id == effective ? " * " : "   ";
+// `line` is storage kept from one option to the next.
+void write_option(TextOut& out, const InstalledApp& app, std::string_view effective,
+                  std::string& line) {
+    line.assign(app.id == effective ? " * " : "   ");
     line.append(app.id);
     if (app.id.size() < kIdField) line.append(kIdField - app.id.size(), ' ');
     line.push_back(' ');
@@ -142,6 +144,7 @@ int cmd_list(std::span<const std::string> words, TextOut& out, TextOut& err) {
     // The language is settled once: every heading and name of the listing is in it.
     const Lang lang = current_lang();
     const auto all = installed_apps_of(chosen, entries, path_search, lang, &user_defaults);
+    std::string line;
     for (Category category : chosen) {
         const std::string effective = state.effective(category);
         const std::vector<InstalledApp>& apps = all[category_index(category)];
@@ -154,8 +157,8 @@ int cmd_list(std::span<const std::string> words, TextOut& out, TextOut& err) {
             out << "  (" << localized(msg::none_detected, lang) << ")\n";
             continue;
         }
-        for (const InstalledApp& app : apps) write_option(out, app, effective);
-        if (saved) write_option(out, *saved, effective);
+        for (const InstalledApp& app : apps) write_option(out, app, effective, line);
+        if (saved) write_option(out, *saved, effective, line);
         out << '\n';
     }
     return 0;
