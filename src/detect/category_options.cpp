@@ -170,9 +170,8 @@ std::vector<InstalledApp> options_beyond_catalog(Category category,
                                                  std::span<const DesktopEntry> entries,
                                                  const MimeAliases& aliases,
                                                  const TypeDefaults* user_defaults, Lang lang) {
-    return std::move(
-        options_of(bit_of(category), entries, aliases, user_defaults, lang,
-                   nullptr)[category_index(category)]);
+    return std::move(options_of(bit_of(category), entries, aliases, user_defaults, lang,
+                                nullptr)[category_index(category)]);
 }
 
 std::array<std::vector<InstalledApp>, kCategoryCount> options_beyond_catalog_of_all(

@@ -188,9 +188,13 @@ ParsedView parse_view(std::string_view text, VectorWidth width) {
                 // already found, are passed over.
                 if (line.size() > 5 && line[4] == '[') {
                     if (!out.name_en) key_length = held_key(line, "Name[en]");
-                    if (key_length == 0 && !out.name_pt_br) key_length = held_key(line, "Name[pt_BR]");
+                    if (key_length == 0 && !out.name_pt_br) {
+                        key_length = held_key(line, "Name[pt_BR]");
+                    }
                     if (key_length == 0 && !out.name_pt) key_length = held_key(line, "Name[pt]");
-                    if (key_length == 0 && !out.name_en_us) key_length = held_key(line, "Name[en_US]");
+                    if (key_length == 0 && !out.name_en_us) {
+                        key_length = held_key(line, "Name[en_US]");
+                    }
                 } else if (!out.plain_name) {
                     key_length = held_key(line, "Name");
                 }
@@ -635,8 +639,9 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
         // folder opened again that has gone since it was listed leaves its files out, as
         // unreadable ones.
         const ScopedFd folder_fd =
-            folder.fd.get() >= 0 ? std::move(folder.fd)
-                                 : ScopedFd(open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            folder.fd.get() >= 0
+                ? std::move(folder.fd)
+                : ScopedFd(open(folder.path->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         const FileEnd file_end = folder_fd.get() >= 0 &&
                                          is_local_page_cache_file_system(folder_fd.get())
                                      ? FileEnd::short_read_inside_page

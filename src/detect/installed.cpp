@@ -105,7 +105,9 @@ std::vector<const DesktopEntry*> find_catalog_entries(std::span<const CatalogEnt
 
     std::vector<EntryChooser> choosers;
     choosers.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) choosers.emplace_back(rules[i], entries, &setups);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        choosers.emplace_back(rules[i], entries, &setups);
+    }
     auto mark = [&](std::string_view id, const DesktopEntry& entry) {
         auto it = std::lower_bound(
             ids.begin(), ids.end(), id,
@@ -207,8 +209,8 @@ std::array<std::vector<InstalledApp>, kCategoryCount> installed_apps_of_all(
     std::optional<PathSearch> own_search;
     PathSearch& search = path_search ? *path_search : own_search.emplace();
     std::array<std::vector<InstalledApp>, kCategoryCount> result;
-    std::array<std::vector<InstalledApp>, kCategoryCount> more = options_beyond_catalog_of_all(
-        entries, read_mime_aliases(), user_defaults, lang, &setups);
+    std::array<std::vector<InstalledApp>, kCategoryCount> more =
+        options_beyond_catalog_of_all(entries, read_mime_aliases(), user_defaults, lang, &setups);
     for (std::size_t c = 0; c < kCategoryCount; ++c) {
         const std::size_t count = first[c + 1] - first[c];
         result[c] = installed_options(std::span(items).subspan(first[c], count),

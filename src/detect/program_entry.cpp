@@ -59,7 +59,7 @@ EntryChooser::SharedSetups::SharedSetups() = default;
 EntryChooser::SharedSetups::~SharedSetups() = default;
 
 const EntryChooser::Context& EntryChooser::SharedSetups::of(const EntryRule& rule,
-                                                           std::span<const DesktopEntry> entries) {
+                                                            std::span<const DesktopEntry> entries) {
     // The types of a rule are a category's list (association_types), the same view for every
     // program of the category: a few set-ups at most, told apart by where they point.
     for (const std::unique_ptr<Context>& made : made_) {

@@ -98,7 +98,7 @@ class EntryChooser {
     SharedSetups* shared_;
     const DesktopEntry* best_ = nullptr;
     std::optional<Score> best_score_;
-    const Context* context_ = nullptr;       // once the first entry is scored
+    const Context* context_ = nullptr;      // once the first entry is scored
     std::unique_ptr<Context> own_context_;  // without shared set-ups
 };
 

@@ -146,8 +146,7 @@ std::optional<std::string> read_whole_file(const std::string& path, std::error_c
 
 std::optional<std::string_view> read_file_at(int folder_fd, const char* name,
                                              bool listed_as_regular, ReadBuffer& buffer,
-                                             std::size_t limit, FileEnd end,
-                                             BatchedClose* closes) {
+                                             std::size_t limit, FileEnd end, BatchedClose* closes) {
     // Non-blocking, so that opening a pipe does not wait for a writer.
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     int fd = ::openat(folder_fd, name, kFlags);

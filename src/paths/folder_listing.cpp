@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -41,8 +42,8 @@ std::optional<FolderListing::Item> FolderListing::next() {
         unsigned char type = DT_UNKNOWN;
         std::memcpy(&type, record + offsetof(dirent64, d_type), sizeof type);
         const char* name = record + offsetof(dirent64, d_name);
-        return Item{std::string_view(name, ::strnlen(name, record_length - offsetof(dirent64, d_name))),
-                    type};
+        const std::size_t most = record_length - offsetof(dirent64, d_name);
+        return Item{std::string_view(name, ::strnlen(name, most)), type};
     }
     return std::nullopt;
 }

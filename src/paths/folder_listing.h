@@ -13,8 +13,9 @@ namespace vorlen {
 class FolderListing {
   public:
     // Lists the folder open for reading at `fd` from where its offset stands (the start, for a
-    // folder just opened), reading its records into `buffer` (of at least kMinBufferSize bytes),
-    // which must outlive the listing. The descriptor is not closed.
+    // folder just opened), reading its records into `buffer`, which must outlive the listing and
+    // hold at least one record (a name of 255 bytes and its header; a kilobyte does); a buffer
+    // too small fails the listing. The descriptor is not closed.
     FolderListing(int fd, std::span<char> buffer) : fd_(fd), buffer_(buffer) {}
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
@@ -29,9 +30,6 @@ class FolderListing {
     // the end of the listing, or when it fails: failed() tells which.
     [[nodiscard]] std::optional<Item> next();
     [[nodiscard]] bool failed() const { return failed_; }
-
-    // Room for the longest record (a name of 255 bytes) and more.
-    static constexpr std::size_t kMinBufferSize = 1024;
 
   private:
     int fd_;

@@ -206,7 +206,8 @@ TEST(ProgramEntry, SharedSetUpsKeepEachRulesOwnTypesAndUsersFile) {
         made("vlc-audio.desktop", "vlc", "audio/flac;audio/ogg;audio/mpeg;"),
     };
     const std::vector<DesktopEntry> fewer(entries.begin(), entries.begin() + 2);
-    const TypeDefaults user = {{"video/mp4", {"chosen.desktop"}}, {"audio/flac", {"chosen.desktop"}}};
+    const TypeDefaults user = {{"video/mp4", {"chosen.desktop"}},
+                               {"audio/flac", {"chosen.desktop"}}};
     const struct {
         Category category;
         const TypeDefaults* user_defaults;
@@ -224,8 +225,9 @@ TEST(ProgramEntry, SharedSetUpsKeepEachRulesOwnTypesAndUsersFile) {
     // Twice over, so that every rule meets set-ups made by the others first.
     for (int round = 0; round < 2; ++round) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(category_key(c.category)) + (c.user_defaults ? ", user's file" : "") +
-                         ", " + std::to_string(c.entries->size()) + " entries");
+            SCOPED_TRACE(std::string(category_key(c.category)) +
+                         (c.user_defaults ? ", user's file" : "") + ", " +
+                         std::to_string(c.entries->size()) + " entries");
             const EntryRule rule = entry_rule(c.category, "vlc", c.user_defaults);
             EntryChooser chooser(rule, *c.entries, &setups);
             for (const DesktopEntry& entry : *c.entries) chooser.offer(entry);

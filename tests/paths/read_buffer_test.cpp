@@ -18,18 +18,20 @@ TEST(ReadBuffer, GrowKeepsTheBytesAlreadyRead) {
         std::size_t size_after;
     };
     const Case cases[] = {
-        {0, 4096, 0, 4096},      // the first growth, from nothing
-        {16, 64, 16, 64},        // all of it kept
-        {16, 64, 5, 64},         // only the part read
-        {16, 64, 100, 64},       // never more than there was
-        {64, 16, 10, 64},        // never smaller
-        {64, 64, 64, 64},        // the same size: left as it is
+        {0, 4096, 0, 4096},  // the first growth, from nothing
+        {16, 64, 16, 64},    // all of it kept
+        {16, 64, 5, 64},     // only the part read
+        {16, 64, 100, 64},   // never more than there was
+        {64, 16, 10, 64},    // never smaller
+        {64, 64, 64, 64},    // the same size: left as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.grow_to) + ", keeping " +
                      std::to_string(c.kept));
         ReadBuffer buffer(c.start);
-        for (std::size_t i = 0; i < c.start; ++i) buffer.data()[i] = static_cast<char>('a' + i % 26);
+        for (std::size_t i = 0; i < c.start; ++i) {
+            buffer.data()[i] = static_cast<char>('a' + i % 26);
+        }
         const char* before = buffer.data();
         buffer.grow(c.grow_to, c.kept);
         EXPECT_EQ(buffer.size(), c.size_after);
