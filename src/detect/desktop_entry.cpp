@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -626,8 +627,8 @@ std::vector<DesktopEntry> scan_desktop_entries(PathSearch* path_search) {
     entries.reserve(files.size());
     AddedNames added(entries, files.size());
     // The TryExec programs of the whole scan are looked up through one PATH search.
-    PathSearch own_search;
-    PathSearch& try_exec_search = path_search ? *path_search : own_search;
+    std::optional<PathSearch> own_search;
+    PathSearch& try_exec_search = path_search ? *path_search : own_search.emplace();
     const VectorWidth width = widest_vector_width();
 
     // Each listed file leaves the list as it is taken, so that the list's memory goes back to

@@ -178,9 +178,9 @@ std::vector<InstalledApp> installed_apps(Category category, std::span<const Desk
     EntryChooser::SharedSetups setups;
     const std::vector<const DesktopEntry*> found =
         find_catalog_entries(items, rules, entries, setups);
-    PathSearch own_search;
+    std::optional<PathSearch> own_search;
     std::vector<InstalledApp> apps =
-        installed_options(items, found, lang, path_search ? *path_search : own_search);
+        installed_options(items, found, lang, path_search ? *path_search : own_search.emplace());
     append(apps, options_beyond_catalog(category, entries, read_mime_aliases(), user_defaults, lang));
     return apps;
 }
